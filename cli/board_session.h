@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/cli_command.h"
+#include "cli/device_output.h"
+#include "station/station.h"
+
+namespace vesk::cli {
+
+// The options every command on the board takes.
+struct BoardOptions {
+  int port = 0;
+  std::filesystem::path folder;
+  bool json = false;
+};
+
+// Takes --port N (needed), --folder DIR and --json out of args.
+BoardOptions TakeBoardOptions(std::vector<std::string>& args);
+
+// Raises UsageError for anything left in args.
+void ExpectNoArguments(const std::vector<std::string>& args);
+
+// The usage lines of --port, --folder and --json, the last one ending "--json        ".
+inline constexpr const char* kBoardOptionLines =
+    "  --port N      port number 1 to 255: DIR/ports/COM<N> when it exists, else /dev/ttyS<N-1>\n"
+    "  --folder DIR  folder holding ports/ and the monitor's settings file (default: this\n"
+    "                program's folder)\n"
+    "  --json        ";
+
+// "help" only as the first argument: later it may be the value of --folder. Prints the usage
+// when asked.
+bool HelpAsked(CliContext& context, const std::string& usage);
+
+// A station on the command's own thread: its polls wait, so nothing is ever posted. It
+// converts humidity with the constants of the monitor's settings file in the folder, when
+// there is one.
+std::unique_ptr<Station> MakeStation(const BoardOptions& options);
+
+BoardIdentification Identify(Station& station, const BoardOptions& options, bool readSerialNumber);
+
+// Exit 1 for a board that cannot be identified: the link's message, and the port's device.
+int IdentificationFailed(CliContext& context, const BoardOptions& options, const char* message);
+
+// Exit 1 with the system's message: on standard error, or as {"ErrorMes": ...} with --json.
+int Failed(CliContext& context, const BoardOptions& options, const std::string& message);
+
+// Identifies the board (without its serial number), runs work on it and disconnects. Exit 1
+// when the board cannot be identified or work raises, with the message; else exit 0.
+int WithBoard(CliContext& context, const BoardOptions& options,
+              const std::function<void(Station& station, const BoardIdentification& found)>& work);
+
+// One poll, run and applied before it returns; the failure text of the poll when it failed
+// (empty when it succeeded), its result into data when asked.
+std::string PollOnce(Station& station, TDataOUT* data = nullptr);
+
+}  // namespace vesk::cli

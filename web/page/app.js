@@ -4,34 +4,58 @@
 "use strict";
 
 const WINDOWS = ["1h", "6h", "12h", "24h", "3J", "1s", "1M", "6M"];
+// Each window's reach into the past (MinX) in seconds, and the label format of its time axes.
 const SPAN = { "1h": 3600, "6h": 21600, "12h": 43200, "24h": 86400, "3J": 259200,
   "1s": 604800, "1M": 2592000, "6M": 15552000 };
+const LABELS = { "1h": "hh:mm:ss", "6h": "hh:mm", "12h": "hh:mm", "24h": "dd/mm hh:mm",
+  "3J": "dd/mm hh", "1s": "dd/mm hh", "1M": "dd/mm", "6M": "dd/mm" };
+// The window's charts: titles, value axes, the cursor readout's format and each series'
+// colour and look; the curve names are the window's captions of the same readings.
 const CHARTS = [
-  { id: "ChartTemp", title: "Temperatures", unit: "Temperature (°C)", series: [
-    ["SeriesTemp", "Ext. temp", "#d22"], ["SeriesTP2", "Int. temp", "#26c"],
-    ["SeriesPR", "Dew point", "#0a8"], ["SeriesTempHot", "Hot temp", "#e80"],
-    ["SeriesOn_Off_Heater", "Heater", "#888"]] },
-  { id: "ChartRH", title: "Relative Humidity", unit: "RH (%)", series: [
-    ["SeriesRH", "RH ext", "#26c"], ["SeriesRHint", "RH int", "#c2c"]] },
-  { id: "ChartPress", title: "Pressure", unit: "Pressure (hPA)", series: [
-    ["SeriesPressure", "Pressure", "#d22"]] },
-  { id: "ChartWindspeed", title: "Wind speed", unit: "Wind speed (km/h)", series: [
-    ["SeriesWindspeed", "Wind speed", "#028"]] },
-  { id: "ChartWindDir", title: "Wind data", unit: "Wind direction - Azimuth (°)", series: [
-    ["SeriesWindDir", "Wind dir", "#808"]] },
+  { id: "ChartTemp", title: "Temperature (°C)", unit: "Temperature (°C)",
+    readout: [2, " °C"], series: [
+      ["SeriesTemp", "Outside temperature", "rgb(255,0,0)", 1, " °C"],
+      ["SeriesTP2", "Inside camera", "rgb(0,0,0)", 1, " °C"],
+      ["SeriesTempHot", "Hot side temperature", "rgb(0,255,0)", 1, " °C"],
+      ["SeriesPR", "Dew point", "rgb(0,255,255)", 2, " °C"],
+      ["SeriesOn_Off_Heater", "Heating", "rgb(128,0,255)", 2, "heater"]] },
+  { id: "ChartRH", title: "Relative Humidity", unit: "RH (%)", readout: [2, " %RH"], series: [
+      ["SeriesRH", "Outside humidity", "rgb(255,0,0)", 1, " %"],
+      ["SeriesRHint", "Inside humidity", "rgb(0,255,0)", 1, " %"]] },
+  { id: "ChartPress", title: "Pressure (hPA)", unit: "Pression (hPA)", readout: [1, " hPa"],
+    series: [["SeriesPressure", "Pressure", "rgb(255,0,0)", 1, " hPa"]] },
+  { id: "ChartWindspeed", title: "Wind speed (km/h)", unit: "Vitesse vent (km/h)",
+    readout: [2, " km/h"], series: [
+      ["SeriesWindspeed", "Wind speed", "rgb(0,0,128)", 0, " km/h", "rgb(0,128,64)", "rgb(0,128,0)"]] },
+  { id: "ChartWindDir", title: "Wind direction - Azimuth (°)", unit: "Direction du vent",
+    readout: [1, " °"], series: [
+      ["SeriesWindDir", "Wind direction", "rgb(128,0,128)", 0, " °", "rgb(128,0,128)", "rgb(0,0,255)"]] },
 ];
+const BLANKS = "            ";  // the twelve blanks of the window's cursor readout
 
 let windowName = "24h";
-let charts = {};  // id -> { plot, names }
+let charts = {};  // id -> { plot, names, reach }
 let csrf = "";
 const $ = (id) => document.getElementById(id);
 
 function pad(n) { return String(n).padStart(2, "0"); }
-// The charts' seconds are the station's own wall-clock time, shown as they are.
-function timeText(seconds) {
+// The charts' seconds are the station's own wall-clock time, shown with a UTC clock.
+function labelText(seconds, format) {
   const d = new Date(seconds * 1000);
-  return pad(d.getUTCDate()) + "/" + pad(d.getUTCMonth() + 1) + " " + pad(d.getUTCHours()) +
-    ":" + pad(d.getUTCMinutes()) + ":" + pad(d.getUTCSeconds());
+  const parts = { dd: pad(d.getUTCDate()), mo: pad(d.getUTCMonth() + 1),
+    hh: pad(d.getUTCHours()), mm: pad(d.getUTCMinutes()), ss: pad(d.getUTCSeconds()) };
+  return format.replace("dd/mm", parts.dd + "/" + parts.mo).replace("hh", parts.hh)
+    .replace(":mm", ":" + parts.mm).replace(":ss", ":" + parts.ss);
+}
+// The date-time text of the readout: the short date and the time of the reader's locale.
+function dateTimeText(seconds) {
+  const d = new Date(seconds * 1000);
+  return d.toLocaleDateString(undefined, { timeZone: "UTC", year: "2-digit", month: "2-digit",
+    day: "2-digit" }) + " " + d.toLocaleTimeString(undefined, { timeZone: "UTC", hour12: false });
+}
+
+function showFor(cls, on) {
+  document.querySelectorAll("." + cls).forEach((e) => { e.hidden = !on; });
 }
 
 function showLive(s) {
@@ -43,21 +67,29 @@ function showLive(s) {
     const label = $(name);
     if (label) label.textContent = text;
   }
-  const show = (cls, on) => document.querySelectorAll("." + cls).forEach((e) => { e.hidden = !on; });
-  show("hot", s.hasTempHot);
-  show("rhint", s.hasRHInt);
-  show("weather", s.hasPressureAndWind);
-  show("cooling", s.hasCooling);
-  show("lensinfo", s.hasLens);
-  $("heater").classList.toggle("on", s.heaterOn);
-  $("autoHeat").classList.toggle("on", s.autoHeat);
-  $("power").textContent = "Power: " + s.powerLevel + " %";
-  $("cooling").textContent = "Cooling: " + (s.coolingMode || "None") + ", " + (s.coolingState || "");
-  $("fan").classList.toggle("on", s.fanOn);
-  $("lens").textContent = s.lens || "";
-  $("model").textContent = s.model;
-  $("serial").textContent = s.serialNumber ? "[" + s.serialNumber + "]" : "";
+  for (const [name, text] of Object.entries(s.captions || {})) {
+    document.querySelectorAll("[data-caption='" + name + "']").forEach((e) => { e.textContent = text; });
+  }
+  showFor("hot", s.hasTempHot);
+  showFor("rhint", s.hasRHInt);
+  showFor("weather", s.hasPressureAndWind);
+  showFor("cooling", s.hasCooling);
+  showFor("lensinfo", s.hasLens);
+  // Silver until a poll tells, then red while on and lime while off, as the window's lamps.
+  const lamp = (id, on) => {
+    $(id).classList.toggle("on", s.polled && on);
+    $(id).classList.toggle("off", s.polled && !on);
+  };
+  lamp("heater", s.heaterOn);
+  lamp("autoHeat", s.autoHeat);
+  $("heatingHint").textContent = s.polled ? "(" + s.heatingHint + ")" : "";
+  $("heater").title = s.heatingHint;
+  $("coolingMode").textContent = s.coolingMode || "?";
+  $("coolingState").textContent = s.coolingState || "?";
+  $("fan").textContent = s.polled ? (s.fanOn ? "Yes" : "No") : "?";
+  $("lens").textContent = s.lens || "?";
   $("firmware").textContent = s.firmware;
+  $("model").textContent = s.modelText;
   $("counters").textContent = s.counters;
   $("integrations").textContent = s.integrations;
   // The thresholds form starts from the board's own values.
@@ -69,10 +101,18 @@ function showLive(s) {
 }
 
 function chartWidth() {
-  return Math.max(200, $("chartList").clientWidth - 4);
+  return Math.max(200, $("chartList").clientWidth);
 }
 
-function makeChart(def, data, names) {
+function legendValue(look) {
+  return (u, v) => {
+    if (v == null) return "--";
+    if (look[4] === "heater") return v > 0 ? "On" : "Off";
+    return v.toFixed(1) + look[4];
+  };
+}
+
+function makeChart(def, data, names, reach) {
   let box = $(def.id);
   if (!box) {
     box = document.createElement("div");
@@ -85,32 +125,49 @@ function makeChart(def, data, names) {
   const plotBox = box.querySelector(".plot");
   plotBox.innerHTML = "";
   const readout = box.querySelector(".readout");
-  const colors = Object.fromEntries(def.series.map((s) => [s[0], [s[1], s[2]]]));
+  const looks = Object.fromEntries(def.series.map((s) => [s[0], s]));
+  const width = chartWidth();
+  const format = LABELS[windowName];
   const opts = {
-    width: chartWidth(),
-    height: Math.round(Math.min(260, Math.max(160, chartWidth() * 0.45))),
-    tzDate: (ts) => uPlot.tzDate(new Date(ts * 1e3), "Etc/UTC"),
-    legend: { show: false },
-    scales: { x: { time: true } },
-    axes: [{}, { label: def.unit }],
-    series: [{}].concat(names.map((n) => ({
-      label: colors[n][0], stroke: colors[n][1], width: 1, spanGaps: true,
-      paths: n === "SeriesOn_Off_Heater" ? uPlot.paths.stepped({ align: 1 }) : undefined }))),
+    width,
+    height: Math.round(Math.min(280, Math.max(170, width * 0.4))),
+    legend: { show: true, live: true },
+    scales: { x: { time: true, range: () => [reach.min, reach.max] } },
+    axes: [
+      { space: format.length * 7 + 16, values: (u, splits) => splits.map((x) => labelText(x, format)) },
+      { label: def.unit, size: 56 },
+    ],
+    series: [{ label: "Time", value: (u, x) => (x == null ? "--" : dateTimeText(x)) }].concat(
+      names.map((n) => {
+        const look = looks[n];
+        const series = { label: look[1], stroke: look[2], width: look[3] || 1, spanGaps: true,
+          value: legendValue(look) };
+        if (n === "SeriesOn_Off_Heater") series.paths = uPlot.paths.stepped({ align: 1 });
+        if (look[3] === 0) {  // marks alone, as the window draws the wind
+          series.paths = () => null;
+          series.points = { show: true, size: 4, width: 1, fill: look[5], stroke: look[6] };
+        }
+        return series;
+      })),
     hooks: { setCursor: [(u) => {
-      const i = u.cursor.idx;
-      if (i == null) { readout.textContent = ""; return; }
-      const parts = [timeText(u.data[0][i])];
-      for (let k = 1; k < u.data.length; k++) {
-        const v = u.data[k][i];
-        if (v != null) parts.push(u.series[k].label + " " + v.toFixed(1));
+      const { left, top } = u.cursor;
+      if (left == null || left < 0 || top == null || top < 0) {
+        // Off the chart, the legend names each curve with its newest value.
+        readout.textContent = "";
+        if (u.data[0].length > 0) u.setLegend({ idx: u.data[0].length - 1 });
+        return;
       }
-      readout.textContent = parts.join("  ");
+      // As the window's status panel: the time and the value at the cursor's height.
+      const [digits, unit] = def.readout;
+      const text = " " + dateTimeText(u.posToVal(left, "x")) + BLANKS +
+        u.posToVal(top, "y").toFixed(digits) + unit;
+      readout.textContent = text;
+      $("readout").textContent = text;
     }] },
   };
   const plot = new uPlot(opts, data, plotBox);
-  charts[def.id] = { plot, names };
+  charts[def.id] = { plot, names, reach };
 }
-
 // The series of one chart on one time axis: each x once, a missing value null.
 function merge(series, names) {
   const xs = new Set();
@@ -131,6 +188,7 @@ async function loadSeries() {
     "&columns=" + chartWidth());
   if (!answer.ok) return;
   const body = await answer.json();
+  $("dataPoints").textContent = body.dataPoints || "";
   for (const def of CHARTS) {
     const names = def.series.map((s) => s[0]).filter((n) => body.series[n]);
     if (names.length === 0) {
@@ -139,17 +197,22 @@ async function loadSeries() {
       delete charts[def.id];
       continue;
     }
-    makeChart(def, merge(body.series, names), names);
+    // The window's time window: its reach into the past and its margin after the present.
+    const reach = { min: body.from, max: body.to, margin: body.to - body.from - SPAN[windowName] };
+    makeChart(def, merge(body.series, names), names, reach);
   }
 }
 
+// A new poll: its point joins each chart and the time window follows it, as the window's
+// locked X axis does.
 function appendPoint(point) {
-  for (const { plot, names } of Object.values(charts)) {
+  for (const { plot, names, reach } of Object.values(charts)) {
     const data = plot.data.map((a) => Array.from(a));
     data[0].push(point.x);
     names.forEach((n, k) => data[k + 1].push(point[n]));
-    const start = point.x - SPAN[windowName];
-    while (data[0].length > 1 && data[0][0] < start) data.forEach((a) => a.shift());
+    reach.min = point.x - SPAN[windowName];
+    reach.max = point.x + reach.margin;
+    while (data[0].length > 1 && data[0][0] < reach.min) data.forEach((a) => a.shift());
     plot.setData(data);
   }
 }
@@ -217,12 +280,15 @@ function wireOperations() {
   };
   $("logout").onclick = async () => { await post("/api/logout", {}); say("Logged out"); loadSession(); };
   document.querySelectorAll("#controls button[data-op]").forEach((b) => {
+    b.type = "button";
     b.onclick = () => {
       const fields = { op: b.dataset.op };
       if (b.dataset.on !== undefined) fields.on = b.dataset.on;
       if (b.dataset.mode) fields.mode = b.dataset.mode;
       if (b.dataset.op === "aperture") fields.index = $("aperture").value;
       if (b.dataset.op === "iris") fields.steps = $("iris").value;
+      if (b.dataset.move) fields.move = b.dataset.move;
+      if (b.dataset.field) fields.value = $(b.dataset.field).value;
       operate(fields);
     };
   });

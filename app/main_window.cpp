@@ -10,7 +10,9 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <chrono>
 
 #include <algorithm>
 
@@ -50,9 +52,19 @@ TMAINForm::TMAINForm(std::filesystem::path programFolder, QWidget* parent)
   options.attemptsOffThread = true;  // a silent port never freezes the window
   session_ = std::make_unique<StationSession>(
       ChemExec, StationSettings{},
-      [this](std::function<void()> call) {
-        // The hand-over runs on the main thread; dropped if the window is gone.
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+      [this] {
+        // The session's jobs (a poll's result, the web page's requests) run on the main
+        // thread, a slice at a time so that the timers, the poll's first, get their turn
+        // between slices; dropped if the window is gone.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+              const auto start = std::chrono::steady_clock::now();
+              session_->RunQueued([start] {
+                return std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(8);
+              });
+            },
+            Qt::QueuedConnection);
       },
       static_cast<StationObserver&>(*this), options);
   BuildWindow();

@@ -23,6 +23,7 @@
 
 #include "common/datetime.h"
 #include "history/synthetic_history.h"
+#include "tests/support/session_thread.h"
 #include "web/web_server.h"
 
 namespace vesk {
@@ -31,17 +32,15 @@ namespace {
 class BenchStation final : public WebStation {
  public:
   explicit BenchStation(TTinfosRec history) : history_(std::move(history)) {}
-  void Post(std::function<void()> job) override {
-    std::lock_guard lock(mutex_);
-    job();
-  }
+  bool Post(std::function<void()> job) override { return thread_.queue().TryPost(std::move(job)); }
+  void Continue(std::function<void()> job) override { thread_.queue().Post(std::move(job)); }
   const TTinfosRec& History() const override { return history_; }
   TSeriesFlags Flags() const override { return {true, true, true, false}; }
   std::string Operate(const WebOperation&) override { return {}; }
 
  private:
-  std::mutex mutex_;
   TTinfosRec history_;
+  test::SessionThread thread_;  // last: its jobs end before the history goes
 };
 
 // A state as a weather model's poll leaves it.

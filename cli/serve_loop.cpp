@@ -1,6 +1,5 @@
 #include "cli/serve_loop.h"
 
-#include <algorithm>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -9,37 +8,10 @@
 #include "cli/cli_command.h"
 #include "cli/serve_output.h"
 #include "cli/serve_wait.h"
-#include "cli/session_queue.h"
 #include "common/datetime.h"
 #include "common/event_log.h"
 
 namespace vesk::cli {
-namespace {
-
-using Clock = ServeLoop::Clock;
-
-Clock::duration Ticks(std::chrono::duration<double> seconds) {
-  return std::chrono::duration_cast<Clock::duration>(seconds);
-}
-
-// Waits until `until` or a stop request, running the calls queued meanwhile; what asked for
-// the stop when one came.
-std::optional<std::string> WaitForStop(ServeWait& wait, SessionQueue& queue,
-                                       Clock::time_point until) {
-  for (;;) {
-    ServeWait::Woken woken = wait.Wait(until);
-    if (woken.kind == ServeWait::Woken::Queued) {
-      queue.RunQueued();
-      continue;
-    }
-    if (woken.kind == ServeWait::Woken::Stop) {
-      return std::move(woken.stop);
-    }
-    return std::nullopt;
-  }
-}
-
-}  // namespace
 
 ServeLoop::ServeLoop(const ServeOptions& options, ServeWait& wait, std::ostream& out,
                      std::ostream& err)
@@ -47,43 +19,25 @@ ServeLoop::ServeLoop(const ServeOptions& options, ServeWait& wait, std::ostream&
       out_(out),
       err_(err),
       wait_(wait),
-      queue_([&wait] { wait.Wake(); }),
-      // Every poll waits on this thread; the web page's jobs come through the queue.
-      session_(
-          options.folder, options.settings,
-          [this](std::function<void()> call) { queue_.Post(std::move(call)); }, *this) {}
+      // Every poll and attempt waits on this thread, timed by the session's schedule; the web
+      // page's jobs wake the wait.
+      session_(options.folder, options.settings, [&wait] { wait.Wake(); }, *this,
+               {.attemptsOffThread = false, .scheduled = true}) {}
 
 int ServeLoop::Run() {
-  StationSession::LogOpened();
-  session_.LoadHistory();
   session_.SetPollPeriod(std::chrono::ceil<std::chrono::milliseconds>(options_.period));
-  session_.StartIntegrations();
-  if (!session_.Connect(options_.settings.comNum)) {
-    session_.StopIntegrations();
-    StationSession::LogClosed();
+  if (!session_.Open()) {
     return kExitFailure;
   }
-  const auto start = Clock::now();
-  nextPoll_ = start + Ticks(options_.period);
-  nextSave_ = start + Ticks(std::chrono::duration<double>(options_.settings.savePeriod));
-
-  std::optional<std::string> stop;
   try {
-    while (!(stop = WaitForStop(wait_, queue_, NextDue()))) {
-      const auto now = Clock::now();
-      if (now >= nextSave_) {
-        session_.PeriodicSave();
-        nextSave_ = std::max(
-            nextSave_ + Ticks(std::chrono::duration<double>(options_.settings.savePeriod)), now);
+    for (;;) {
+      ServeWait::Woken woken = wait_.Wait(session_.NextDue());
+      if (woken.kind == ServeWait::Woken::Stop) {
+        return Stop("Stopped by " + woken.stop);
       }
-      if (session_.Reconnecting()) {
-        if (now >= nextAttempt_) {
-          nextAttempt_ = now + Retry();
-          session_.ReconnectTick();
-        }
-      } else if (now >= nextPoll_) {
-        Poll();
-      }
+      // What is due first, then the queued jobs until something is due again.
+      session_.RunDue();
+      session_.RunQueued();
     }
   } catch (const std::exception& e) {
     // Whatever went wrong, the readings taken so far are saved before the end.
@@ -91,15 +45,6 @@ int ServeLoop::Run() {
     Stop(e.what());
     return kExitFailure;
   }
-  return Stop("Stopped by " + *stop);
-}
-
-ServeLoop::Clock::duration ServeLoop::Retry() const {
-  return Ticks(std::chrono::duration<double>(options_.settings.reconnectPeriod));
-}
-
-ServeLoop::Clock::time_point ServeLoop::NextDue() const {
-  return std::min(nextSave_, session_.Reconnecting() ? nextAttempt_ : nextPoll_);
 }
 
 void ServeLoop::PrintError(const std::string& text) {
@@ -123,34 +68,18 @@ void ServeLoop::PollApplied(const ThreadRequest& worker) {
        << std::flush;
 }
 
-void ServeLoop::LinkLost() {
-  nextAttempt_ = Clock::now() + Retry();
-}
-
-void ServeLoop::Connected(bool /*newConnection*/) {
-  nextPoll_ = Clock::now() + Ticks(options_.period);
-}
-
 void ServeLoop::LogTrouble(const std::string& text, bool /*failing*/) {
   // From whichever thread wrote the line.
   PrintError("vesk-cli serve: " + text);
 }
 
-void ServeLoop::Poll() {
-  // Polls start a period apart; one that took longer delays the next, as in the monitor.
-  nextPoll_ += Ticks(options_.period);
-  session_.Poll(true);
-  nextPoll_ = std::max(nextPoll_, Clock::now());
-}
-
 int ServeLoop::Stop(const std::string& why) {
   WriteLog(why);
   std::string failure;
-  const bool saved = session_.Shutdown(&failure);
+  const bool saved = session_.Close(&failure);
   if (!saved) {
     PrintError("vesk-cli serve: " + failure);
   }
-  StationSession::LogClosed();
   return saved ? kExitOk : kExitFailure;
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "cli/serve_wait.h"
-#include "cli/session_queue.h"
 #include "station/station_observer.h"
 #include "station/station_session.h"
 #include "station/station_settings.h"
@@ -23,9 +22,10 @@ struct ServeOptions {
   bool json = false;
 };
 
-// The station without a window: the station session driven on the command's thread by a
-// loop on serve's wait (serve_wait.h), one printed line per poll. The session does the rest
-// (connection, polls, reconnection, saves, the observatory integrations on threads of their own).
+// The station without a window: the station session on the command's thread, driven by a
+// loop on serve's wait (serve_wait.h) around the session's schedule and queue, one printed
+// line per poll. The session does the rest (connection, polls, reconnection, saves, the
+// observatory integrations on threads of their own).
 class ServeLoop : private StationObserver {
  public:
   using Clock = std::chrono::steady_clock;
@@ -42,15 +42,10 @@ class ServeLoop : private StationObserver {
   // What the session tells.
   void ConnectFailed(const std::string& text) override;
   void PollApplied(const ThreadRequest& worker) override;
-  void LinkLost() override;
-  void Connected(bool newConnection) override;
   void LogTrouble(const std::string& text, bool failing) override;
 
-  void Poll();
   // Standard error is written from the log's threads too.
   void PrintError(const std::string& text);
-  Clock::time_point NextDue() const;
-  Clock::duration Retry() const;
   int Stop(const std::string& why);
 
   ServeOptions options_;
@@ -58,12 +53,8 @@ class ServeLoop : private StationObserver {
   std::ostream& err_;
   std::mutex errMutex_;  // protects err_
   ServeWait& wait_;
-  SessionQueue queue_;  // before the session, which posts to it
   StationSession session_;
   long long polls_ = 0;
-  Clock::time_point nextPoll_;
-  Clock::time_point nextAttempt_;
-  Clock::time_point nextSave_;
 };
 
 }  // namespace vesk::cli

@@ -1,7 +1,12 @@
 #include "indi/vesk_weather.h"
 
+#include <fcntl.h>
+#include <libindi/indidevapi.h>
 #include <libindi/indilogger.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -11,6 +16,7 @@
 #include "acquisition/sensor_conversions.h"
 #include "acquisition/thread_request.h"
 #include "common/event_log.h"
+#include "common/exceptions.h"
 #include "common/number_text.h"
 #include "device/threshold_values.h"
 #include "indi/driver_folder.h"
@@ -28,10 +34,6 @@ using Clock = std::chrono::steady_clock;
 constexpr char kHeatingTab[] = "Heating";
 constexpr double kDefaultPeriod = 10;  // seconds, as the monitor polls
 
-Clock::duration Seconds(double seconds) {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
-
 // The element named `element` of a client's new values, if it sent it.
 const double* ValueOf(const char* element, double values[], char* names[], int n) {
   for (int i = 0; i < n; ++i) {
@@ -48,10 +50,18 @@ VeskWeather::VeskWeather() {
   setVersion(1, 0);
   // The connection is SessionSerial: INDI's port property, the session's own open.
   setWeatherConnection(CONNECTION_NONE);
+  if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wakePipe_[0] = wakePipe_[1] = -1;
+  }
 }
 
 VeskWeather::~VeskWeather() {
   CloseSession();
+  for (const int fd : wakePipe_) {
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
 }
 
 bool VeskWeather::initProperties() {
@@ -178,6 +188,7 @@ bool VeskWeather::ISNewNumber(const char* dev, const char* name, double values[]
       const bool taken = INDI::Weather::ISNewNumber(dev, name, values, names, n);
       if (session_) {
         session_->SetPollPeriod(Period());
+        ArmTimer();
       }
       return taken;
     }
@@ -250,22 +261,28 @@ bool VeskWeather::OpenSession(const std::string& path) {
     StationSettings settings = ReadStationSettings(TSettingsFile(folder));
     settings.device = path;
     limits_ = {settings.alpaca.UnsafeHumidity, settings.alpaca.DewMargin};
-    // Every poll and attempt waits on INDI's thread, as serve's do on its own: nothing is
-    // posted.
+    if (wakePipe_[0] < 0) {
+      throw Exception("Cannot make the session's wake-up");
+    }
+    // Every poll and attempt waits on INDI's thread, timed by the session's schedule, as
+    // serve's do on its own; the web page's jobs wake INDI's event loop through the pipe.
+    const int wakeFd = wakePipe_[1];
     session_ = std::make_unique<StationSession>(
-        folder, settings, [](std::function<void()> call) { call(); },
-        static_cast<StationObserver&>(*this));
-    StationSession::LogOpened();
-    session_->LoadHistory();
+        folder, settings,
+        [wakeFd] {
+          const char wake = 1;
+          // A full pipe already wakes the loop.
+          [[maybe_unused]] const auto written = ::write(wakeFd, &wake, 1);
+        },
+        static_cast<StationObserver&>(*this),
+        StationSession::Options{.attemptsOffThread = false, .scheduled = true});
     session_->SetPollPeriod(Period());
-    session_->StartIntegrations();
-    if (!session_->Connect(settings.comNum)) {
-      session_->StopIntegrations();
-      StationSession::LogClosed();
+    if (!session_->Open()) {
       session_.reset();
       lock_.reset();
       return false;
     }
+    wakeCallback_ = IEAddCallback(wakePipe_[0], &VeskWeather::OnWake, this);
   } catch (const std::exception& e) {
     LOGF_ERROR("%s", e.what());
     CloseSession();
@@ -278,20 +295,27 @@ bool VeskWeather::OpenSession(const std::string& path) {
     addParameter("WEATHER_WIND_DIRECTION", "Wind direction", 0, 360, 0);
     weatherModule_ = true;
   }
-  nextSave_ = Clock::now() + Seconds(session_->Settings().savePeriod);
+  ArmTimer();
   LOGF_INFO("Connected to the board on %s; program folder %s", path.c_str(),
             folder.string().c_str());
   return true;
 }
 
 void VeskWeather::CloseSession() {
+  if (timer_ >= 0) {
+    IERmTimer(timer_);
+    timer_ = -1;
+  }
+  if (wakeCallback_ >= 0) {
+    IERmCallback(wakeCallback_);
+    wakeCallback_ = -1;
+  }
   if (session_) {
     try {
       std::string failure;
-      if (!session_->Shutdown(&failure)) {
+      if (!session_->Close(&failure)) {
         LOG_ERROR(failure.c_str());
       }
-      StationSession::LogClosed();
     } catch (const std::exception& e) {
       LOGF_ERROR("%s", e.what());
     }
@@ -310,11 +334,7 @@ IPState VeskWeather::updateWeather() {
   if (!session_) {
     return IPS_ALERT;
   }
-  try {
-    DriveSession();
-  } catch (const std::exception& e) {
-    LOGF_ERROR("%s", e.what());
-  }
+  // The session's schedule polls; each update publishes the newest reading and judges it.
   PublishReading();
   PublishSafety();
   // Always OK, so the next update comes after one period: a lost board shows in the
@@ -322,20 +342,55 @@ IPState VeskWeather::updateWeather() {
   return IPS_OK;
 }
 
+void VeskWeather::OnTimer(void* self) {
+  auto* driver = static_cast<VeskWeather*>(self);
+  driver->timer_ = -1;
+  driver->DriveSession();
+}
+
+void VeskWeather::OnWake(int fd, void* self) {
+  char drain[64];
+  while (::read(fd, drain, sizeof drain) > 0) {
+  }
+  static_cast<VeskWeather*>(self)->DriveSession();
+}
+
 void VeskWeather::DriveSession() {
-  const auto now = Clock::now();
-  if (session_->Reconnecting()) {
-    if (now >= nextAttempt_) {
-      nextAttempt_ = now + Seconds(session_->Settings().reconnectPeriod);
-      session_->ReconnectTick();
+  if (!session_) {
+    return;
+  }
+  try {
+    const auto polls = session_->station().NbPools();
+    session_->RunDue();
+    if (session_ && session_->station().NbPools() != polls) {
+      // Published at once, through the weather interface's own update.
+      checkWeatherUpdate();
     }
-  } else {
-    session_->Poll(true);
+    if (session_) {
+      session_->RunQueued();
+    }
+  } catch (const std::exception& e) {
+    LOGF_ERROR("%s", e.what());
   }
-  if (now >= nextSave_) {
-    session_->PeriodicSave();
-    nextSave_ = now + Seconds(session_->Settings().savePeriod);
+  ArmTimer();
+}
+
+void VeskWeather::ArmTimer() {
+  if (timer_ >= 0) {
+    IERmTimer(timer_);
+    timer_ = -1;
   }
+  if (!session_) {
+    return;
+  }
+  const auto next = session_->NextDue();
+  if (next == StationSession::Clock::time_point::max()) {
+    return;
+  }
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(next - StationSession::Clock::now()).count();
+  timer_ = IEAddTimer(static_cast<int>(std::clamp<long long>(left, 0, INT_MAX)),
+                      &VeskWeather::OnTimer, this);
 }
 
 void VeskWeather::PollApplied(const ThreadRequest& worker) {
@@ -350,7 +405,6 @@ void VeskWeather::PollApplied(const ThreadRequest& worker) {
 }
 
 void VeskWeather::LinkLost() {
-  nextAttempt_ = Clock::now() + Seconds(session_->Settings().reconnectPeriod);
   LOG_WARN("The board does not answer: the link is being looked for");
 }
 

@@ -52,8 +52,13 @@ class VeskWeather : public INDI::Weather, private StationObserver {
   void LinkLost() override;
   void ConnectFailed(const std::string& text) override;
 
-  // One period: a poll, or an attempt on a lost link; the periodic save when due.
+  // On INDI's thread, from the schedule's timer or the queue's wake-up: what the session's
+  // schedule says is due (the save, the poll or the attempt), the readings published after a
+  // poll, the jobs queued meanwhile (the web page's), then the timer set for the next.
   void DriveSession();
+  void ArmTimer();
+  static void OnTimer(void* self);
+  static void OnWake(int fd, void* self);
   void PublishReading();
   void PublishSafety();
   void PublishHeating(bool thresholdsToo);
@@ -69,8 +74,10 @@ class VeskWeather : public INDI::Weather, private StationObserver {
   std::optional<StampedReading> latest_;
   SafetyLimits limits_;
   bool weatherModule_ = false;  // its parameters are added once, by the first such board
-  std::chrono::steady_clock::time_point nextAttempt_;
-  std::chrono::steady_clock::time_point nextSave_;
+  // The session's wake-up: a byte into the pipe, read by INDI's event loop.
+  int wakePipe_[2] = {-1, -1};
+  int wakeCallback_ = -1;
+  int timer_ = -1;
 
   ITextVectorProperty FolderTP{};
   IText FolderT[1]{};

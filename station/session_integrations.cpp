@@ -21,10 +21,10 @@ namespace {
 // The station as the web page reads it, on the session's thread.
 class StationForWeb final : public WebStation {
  public:
-  StationForWeb(Station& station, Station::PostToMain post)
-      : station_(station), post_(std::move(post)) {}
+  StationForWeb(Station& station, SessionQueue& queue) : station_(station), queue_(queue) {}
 
-  void Post(std::function<void()> job) override { post_(std::move(job)); }
+  bool Post(std::function<void()> job) override { return queue_.TryPost(std::move(job)); }
+  void Continue(std::function<void()> job) override { queue_.Post(std::move(job)); }
   const TTinfosRec& History() const override { return station_.Datas(); }
   TSeriesFlags Flags() const override {
     const IdentityState& id = station_.Identity();
@@ -75,7 +75,7 @@ class StationForWeb final : public WebStation {
 
  private:
   Station& station_;
-  Station::PostToMain post_;
+  SessionQueue& queue_;
 };
 
 // What the window shows after a poll, for the live page.
@@ -136,13 +136,13 @@ WebLiveState LiveState(const Station& station, const TDataOUT* out) {
 class Integrations final : public SessionIntegrations {
  public:
   Integrations(const StationSettings& settings, Line log, Line status, Station& station,
-               Station::PostToMain post)
+               SessionQueue& queue)
       : enabled_(settings.alpaca.Enabled || settings.mqtt.Enabled || settings.web.Enabled),
         web_(settings.web),
         log_(log),
         status_(std::move(status)),
         station_(station),
-        forWeb_(station, std::move(post)),
+        forWeb_(station, queue),
         integrations_(settings.alpaca, settings.mqtt, Options(std::move(log))) {
     integrations_.SetStatusListener([this](const std::string&) { TellStatus(); });
     if (web_.Enabled) {
@@ -246,9 +246,9 @@ class Integrations final : public SessionIntegrations {
 std::unique_ptr<SessionIntegrations> SessionIntegrations::Make(const StationSettings& settings,
                                                                Line log, Line status,
                                                                Station& station,
-                                                               Station::PostToMain post) {
+                                                               SessionQueue& queue) {
   return std::make_unique<Integrations>(settings, std::move(log), std::move(status), station,
-                                        std::move(post));
+                                        queue);
 }
 
 }  // namespace vesk

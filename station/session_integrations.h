@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "station/session_queue.h"
 #include "station/station.h"
 #include "station/station_settings.h"
 
@@ -20,10 +21,10 @@ class SessionIntegrations {
 
   // log: each line for the event log; status: the status text after each change. Both are
   // called from the servers' threads. The web page reads the station only in jobs it
-  // queues with post, on the session's thread.
+  // queues as requests on the session's queue, run on the session's thread.
   static std::unique_ptr<SessionIntegrations> Make(const StationSettings& settings, Line log,
                                                    Line status, Station& station,
-                                                   Station::PostToMain post);
+                                                   SessionQueue& queue);
 
   virtual ~SessionIntegrations() = default;
   virtual bool Enabled() const = 0;

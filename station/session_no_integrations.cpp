@@ -5,7 +5,7 @@
 namespace vesk {
 
 std::unique_ptr<SessionIntegrations> SessionIntegrations::Make(const StationSettings&, Line, Line,
-                                                               Station&, Station::PostToMain) {
+                                                               Station&, SessionQueue&) {
   return nullptr;
 }
 

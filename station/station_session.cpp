@@ -10,18 +10,29 @@
 
 namespace vesk {
 
+namespace {
+
+SessionSchedule::Clock::duration Seconds(double seconds) {
+  return std::chrono::duration_cast<SessionSchedule::Clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
 StationSession::StationSession(std::filesystem::path folder, StationSettings settings,
-                               Station::PostToMain post, StationObserver& observer)
-    : StationSession(std::move(folder), std::move(settings), std::move(post), observer, Options{}) {
+                               std::function<void()> wake, StationObserver& observer)
+    : StationSession(std::move(folder), std::move(settings), std::move(wake), observer, Options{}) {
 }
 
 StationSession::StationSession(std::filesystem::path folder, StationSettings settings,
-                               Station::PostToMain post, StationObserver& observer, Options options)
+                               std::function<void()> wake, StationObserver& observer,
+                               Options options)
     : settings_(std::move(settings)),
       observer_(observer),
       options_(options),
-      post_(post),
-      station_(std::move(folder), std::move(post)),
+      queue_(std::move(wake)),
+      station_(std::move(folder),
+               [this](std::function<void()> job) { queue_.Post(std::move(job)); }),
       reconnection_(station_) {
   station_.SetPollPresenter([this](const ThreadRequest& sender) { Present(sender); });
   ApplySettings(settings_);
@@ -43,6 +54,68 @@ StationSession::~StationSession() {
   station_.SetPollPresenter({});
 }
 
+bool StationSession::RunQueued(const std::function<bool()>& enough) {
+  thread_.Check("StationSession::RunQueued");
+  if (enough || !options_.scheduled) {
+    return queue_.RunQueued(enough);
+  }
+  // A due poll or save goes first, whatever keeps arriving.
+  return queue_.RunQueued([this] {
+    return schedule_.WhatIsDue(Clock::now(), Reconnecting()) != SessionSchedule::Due::Nothing;
+  });
+}
+
+void StationSession::RunDue() {
+  thread_.Check("StationSession::RunDue");
+  using Due = SessionSchedule::Due;
+  // A save, then the poll or attempt due with it; each moves its own time on, so this ends.
+  for (int turn = 0; turn < 3; ++turn) {
+    const auto now = Clock::now();
+    switch (schedule_.WhatIsDue(now, Reconnecting())) {
+      case Due::Nothing:
+        return;
+      case Due::Save:
+        schedule_.Saved(now);
+        PeriodicSave();
+        break;
+      case Due::Attempt:
+        schedule_.Attempted(now);
+        ReconnectTick();
+        break;
+      case Due::Poll:
+        schedule_.PollStarted();
+        Poll(true);
+        schedule_.PollEnded(Clock::now());
+        break;
+    }
+  }
+}
+
+StationSession::Clock::time_point StationSession::NextDue() const {
+  thread_.Check("StationSession::NextDue");
+  return schedule_.NextDue(Reconnecting());
+}
+
+bool StationSession::Open(const LoadProgress& progress) {
+  thread_.Check("StationSession::Open");
+  LogOpened();
+  LoadHistory(progress);
+  StartIntegrations();
+  if (!Connect(settings_.comNum)) {
+    StopIntegrations();
+    LogClosed();
+    return false;
+  }
+  return true;
+}
+
+bool StationSession::Close(std::string* failure) {
+  thread_.Check("StationSession::Close");
+  const bool saved = Shutdown(failure);
+  LogClosed();
+  return saved;
+}
+
 void StationSession::LogOpened() {
   WriteLog("Application opened");
 }
@@ -52,23 +125,30 @@ void StationSession::LogClosed() {
 }
 
 void StationSession::ApplySettings(const StationSettings& settings) {
+  thread_.Check("StationSession::ApplySettings");
   settings_ = settings;
+  SessionSchedule::Periods periods = schedule_.periods();
+  periods.save = Seconds(settings_.savePeriod);
+  periods.reconnect = Seconds(settings_.reconnectPeriod);
+  schedule_.SetPeriods(periods);
   station_.SetHumidity(settings_.humidity);
   station_.SetDevice(settings_.device);
   reconnection_.SetEnabled(settings_.autoReconnect);
 }
 
 void StationSession::LoadHistory(const LoadProgress& progress) {
+  thread_.Check("StationSession::LoadHistory");
   station_.LoadHistoryAtStart(progress);
 }
 
 void StationSession::StartIntegrations() {
+  thread_.Check("StationSession::StartIntegrations");
   if (integrations_) {
     return;
   }
   integrations_ = SessionIntegrations::Make(
       settings_, [](const std::string& line) { WriteLog(line); },
-      [this](const std::string& text) { observer_.IntegrationsStatus(text); }, station_, post_);
+      [this](const std::string& text) { observer_.IntegrationsStatus(text); }, station_, queue_);
   if (integrations_) {
     integrations_->SetPollPeriod(pollPeriod_);
     integrations_->Start();
@@ -76,6 +156,7 @@ void StationSession::StartIntegrations() {
 }
 
 void StationSession::RestartIntegrations(const TAlpacaSettings& alpaca, const TMqttSettings& mqtt) {
+  thread_.Check("StationSession::RestartIntegrations");
   // The old servers end (the observatory hears "offline") before the new ones take the port.
   StopIntegrations();
   integrations_.reset();
@@ -85,6 +166,7 @@ void StationSession::RestartIntegrations(const TAlpacaSettings& alpaca, const TM
 }
 
 void StationSession::SetDevice(const std::string& device) {
+  thread_.Check("StationSession::SetDevice");
   settings_.device = device;
   station_.SetDevice(device);
 }
@@ -98,19 +180,23 @@ std::string StationSession::IntegrationsStatusText() const {
 }
 
 void StationSession::StopIntegrations() {
+  thread_.Check("StationSession::StopIntegrations");
   if (integrations_) {
     integrations_->Stop();
   }
 }
 
 void StationSession::SetPollPeriod(std::chrono::milliseconds period) {
+  thread_.Check("StationSession::SetPollPeriod");
   pollPeriod_ = period;
+  schedule_.SetPollPeriod(period);
   if (integrations_) {
     integrations_->SetPollPeriod(period);
   }
 }
 
 bool StationSession::Connect(int comNum) {
+  thread_.Check("StationSession::Connect");
   DropAttempt();
   station_.BeginConnection();
   try {
@@ -118,6 +204,7 @@ bool StationSession::Connect(int comNum) {
     reconnection_.Stop();
     CompleteConnection(station_.ReadVersion(), false);
     reconnection_.Watch(comNum);
+    schedule_.Connected(Clock::now());
     observer_.Connected(true);
     return true;
   } catch (const std::exception& e) {
@@ -155,6 +242,7 @@ bool StationSession::CompleteConnection(DeviceIdentity identity, bool restoring)
 }
 
 void StationSession::Disconnect() {
+  thread_.Check("StationSession::Disconnect");
   DropAttempt();
   reconnection_.Stop();
   station_.Disconnect();
@@ -164,6 +252,7 @@ void StationSession::Disconnect() {
 }
 
 bool StationSession::Poll(bool wait, bool correctWindSpeed, const std::string& factorText) {
+  thread_.Check("StationSession::Poll");
   return station_.PollDevice(wait, correctWindSpeed, factorText);
 }
 
@@ -183,11 +272,13 @@ void StationSession::Present(const ThreadRequest& sender) {
     if (integrations_) {
       integrations_->LinkClosed();
     }
+    schedule_.LinkLost(Clock::now());
     observer_.LinkLost();
   }
 }
 
 void StationSession::ReconnectTick() {
+  thread_.Check("StationSession::ReconnectTick");
   if (!reconnection_.Lost() || attemptInFlight_) {
     return;
   }
@@ -205,7 +296,7 @@ void StationSession::ReconnectTick() {
       std::lock_guard lock(probeMutex_);
       probe_ = std::move(probe);
     }
-    post_([this, alive] {
+    queue_.Post([this, alive] {
       if (alive.lock()) {
         TakeProbe();
       }
@@ -250,14 +341,17 @@ void StationSession::Restore(const std::optional<DeviceIdentity>& version) {
     return;
   }
   reconnection_.Watch(reconnection_.ComNum());
+  schedule_.Connected(Clock::now());
   observer_.Connected(newConnection);
 }
 
 void StationSession::SaveHistory(const LoadProgress& progress) {
+  thread_.Check("StationSession::SaveHistory");
   station_.SaveHistory(progress);
 }
 
 bool StationSession::PeriodicSave(const std::function<void()>& alsoSave) {
+  thread_.Check("StationSession::PeriodicSave");
   bool succeeded = true;
   try {
     SaveHistory();
@@ -274,6 +368,7 @@ bool StationSession::PeriodicSave(const std::function<void()>& alsoSave) {
 }
 
 bool StationSession::SaveLogged(std::string* failure) {
+  thread_.Check("StationSession::SaveLogged");
   try {
     SaveHistory();
     return true;
@@ -288,6 +383,7 @@ bool StationSession::SaveLogged(std::string* failure) {
 }
 
 void StationSession::SaveAtSessionEnd() {
+  thread_.Check("StationSession::SaveAtSessionEnd");
   WriteLog("Windows is asking applications to close !");
   // A save that fails (a full disk) must not keep the session from ending.
   try {
@@ -299,6 +395,7 @@ void StationSession::SaveAtSessionEnd() {
 }
 
 bool StationSession::PowerNotified(int code) {
+  thread_.Check("StationSession::PowerNotified");
   WriteLog("WMPowerBroadcast, Message Wparam-> " + std::to_string(code));
   switch (code) {
     case 0:
@@ -329,14 +426,17 @@ bool StationSession::PowerNotified(int code) {
 }
 
 void StationSession::ResumedFromHibernation() {
+  thread_.Check("StationSession::ResumedFromHibernation");
   WriteLog("Restart from hibernation processus is completed...");
 }
 
 bool StationSession::Shutdown(std::string* failure) {
+  thread_.Check("StationSession::Shutdown");
   if (shutDown_) {
     return true;
   }
   shutDown_ = true;
+  schedule_.Stop();
   DropAttempt();
   reconnection_.Stop();
   // A poll still running ends and is applied first, so its reading is saved with the rest

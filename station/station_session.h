@@ -9,8 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "common/owner_thread.h"
 #include "history/history_load.h"
 #include "station/reconnection.h"
+#include "station/session_queue.h"
+#include "station/session_schedule.h"
 #include "station/station.h"
 #include "station/station_observer.h"
 #include "station/station_settings.h"
@@ -21,37 +24,75 @@ class SessionIntegrations;
 
 // The station's whole life, written once for every face: the settings it was built from, the
 // history load, the connection sequence with its log lines, the polls, the reconnection of
-// a lost link, the periodic and final saves, the observatory integrations and the close. A
-// face (the window with its Qt timers, vesk-cli serve with its poll() loop) drives it with
-// its own clock and presents what its StationObserver is told. Every method runs on the
-// face's thread (the session's thread); nothing here waits for a timer.
+// a lost link, the periodic and final saves, the observatory integrations and the close.
+//
+// One thread owns the session, the face's (the window's, serve's loop, INDI's): every public
+// method runs there, checked in debug and sanitizer builds, except Post and TryPost. Other
+// threads (a poll's worker, the web page's server, an attempt) hand it jobs through its queue;
+// the face's wake only wakes its thread, which then calls RunQueued. A face with a clock of
+// its own (the window's timers) calls Poll, PeriodicSave and ReconnectTick itself; serve and
+// the INDI driver let the session's schedule time them (Options::scheduled) and call RunDue
+// when NextDue comes. Nothing here waits for a timer.
 class StationSession {
  public:
+  using Clock = SessionSchedule::Clock;
+
   struct Options {
     // Reconnection attempts (the port opened, the version exchanged: up to the link's read
     // time-out) run on a thread of their own and end on the session's thread through the
-    // station's post; off, they run in ReconnectTick (serve, whose thread may wait).
+    // queue; off, they run in ReconnectTick (serve, INDI, whose threads may wait).
     bool attemptsOffThread = false;
+    // The session's schedule times the polls, saves and attempts (RunDue), and a due one
+    // stops RunQueued before the next job; off, the face's own timers do.
+    bool scheduled = false;
   };
 
-  // folder: the program folder (settings, ports/, history, log). post: queues a call on the
-  // session's thread (polls that do not wait, attempts off the thread).
-  StationSession(std::filesystem::path folder, StationSettings settings, Station::PostToMain post,
+  // folder: the program folder (settings, ports/, history, log). wake: from any thread,
+  // wakes the session's thread to call RunQueued (never runs a job itself).
+  StationSession(std::filesystem::path folder, StationSettings settings, std::function<void()> wake,
                  StationObserver& observer, Options options);
-  StationSession(std::filesystem::path folder, StationSettings settings, Station::PostToMain post,
+  StationSession(std::filesystem::path folder, StationSettings settings, std::function<void()> wake,
                  StationObserver& observer);
   ~StationSession();
   StationSession(const StationSession&) = delete;
   StationSession& operator=(const StationSession&) = delete;
 
-  Station& station() { return station_; }
-  const Station& station() const { return station_; }
+  // From any thread: a job for the session's thread. Post always takes it (the station's own
+  // hand-overs); TryPost is a request's, refused (false) while the queue holds its limit.
+  void Post(std::function<void()> job) { queue_.Post(std::move(job)); }
+  bool TryPost(std::function<void()> job) { return queue_.TryPost(std::move(job)); }
+  // Runs the queued jobs until none is left, or until enough answers true (a scheduled
+  // session: until a poll, save or attempt is due); the thread is woken again for the rest.
+  // Whether jobs were left.
+  bool RunQueued(const std::function<bool()>& enough = {});
+
+  // A scheduled session: runs what is due now (the periodic save, then the poll or, while the
+  // link is looked for, the attempt), and when the next thing falls due.
+  void RunDue();
+  Clock::time_point NextDue() const;
+
+  Station& station() {
+    thread_.Check("StationSession::station");
+    return station_;
+  }
+  const Station& station() const {
+    thread_.Check("StationSession::station");
+    return station_;
+  }
   const StationSettings& Settings() const { return settings_; }
   const std::filesystem::path& Folder() const { return station_.ChemExec(); }
 
-  // The start, in this order: "Application opened" (before anything else is read), the
-  // settings applied, the history loaded, the integrations started (before the connection,
-  // so its first poll already reaches the observatory).
+  // The start of a face without a window, in this order: "Application opened" (before
+  // anything else is read), the history loaded, the integrations started (before the
+  // connection, so its first poll already reaches the observatory), the connection to the
+  // settings' port. A failed connection stops the integrations and logs "Application closed":
+  // false. A history that cannot be loaded raises.
+  bool Open(const LoadProgress& progress = {});
+  // The end of such a face: Shutdown, then "Application closed". Whether the history was
+  // saved; the failure's line in failure.
+  bool Close(std::string* failure = nullptr);
+
+  // The window's start runs the same steps with its pages between them.
   static void LogOpened();
   void ApplySettings(const StationSettings& settings);
   void LoadHistory(const LoadProgress& progress = {});
@@ -129,10 +170,13 @@ class StationSession {
   // Waits for an attempt's thread and closes a port it opened that no one took.
   void DropAttempt();
 
+  OwnerThread thread_;
   StationSettings settings_;
   StationObserver& observer_;
   Options options_;
-  Station::PostToMain post_;
+  // Before the station, whose poll hand-overs it carries.
+  SessionQueue queue_;
+  SessionSchedule schedule_;
   Station station_;
   Reconnection reconnection_;
   std::unique_ptr<SessionIntegrations> integrations_;

@@ -15,8 +15,10 @@
 namespace vesk {
 namespace {
 
-// Records looked at by one job of a download, so the session's thread is never held long.
-constexpr std::size_t kRecordsPerPiece = 32768;
+// One turn of a download on the session's thread looks at this many records at most and
+// writes this many lines at most (about 2 ms of formatting), so a poll never waits behind it.
+constexpr std::size_t kRecordsPerTurn = 65536;
+constexpr std::size_t kLinesPerTurn = 4096;
 // A browser keeps its connection between the page's requests for this long.
 constexpr std::chrono::seconds kKeepAlive{30};
 
@@ -40,15 +42,20 @@ HttpServer::Limits Limits() {
   return limits;
 }
 
+HttpResponse Busy() {
+  HttpResponse response = Error(503, "The station is busy: ask again in a moment");
+  response.headers.emplace_back("Retry-After", "1");
+  return response;
+}
+
+}  // namespace
+
 // The walk of one download through the history.
-struct CsvWalk {
+struct WebServer::CsvWalk {
   CsvParams range;
   std::size_t next = 0;
   bool headerSent = false;
-  bool done = false;
 };
-
-}  // namespace
 
 WebServer::WebServer(WebStation& station, const std::filesystem::path& folder)
     : station_(station),
@@ -77,8 +84,16 @@ void WebServer::Publish(const WebLiveState& state) {
   http_.Post([this, json] { hub_.Send(*json); });
 }
 
-void WebServer::OnSession(std::function<void()> job) {
-  station_.Post([alive = std::weak_ptr<bool>(alive_), job = std::move(job)] {
+bool WebServer::OnSession(std::function<void()> job) {
+  return station_.Post([alive = std::weak_ptr<bool>(alive_), job = std::move(job)] {
+    if (!alive.expired()) {
+      job();
+    }
+  });
+}
+
+void WebServer::Later(std::function<void()> job) {
+  station_.Continue([alive = std::weak_ptr<bool>(alive_), job = std::move(job)] {
     if (!alive.expired()) {
       job();
     }
@@ -152,7 +167,9 @@ void WebServer::Series(const std::string& query, HttpReply reply) {
     return;
   }
   const SeriesParams params = std::get<SeriesParams>(parsed);
-  OnSession([this, params, reply = std::move(reply)] {
+  auto answer = std::make_shared<HttpReply>(std::move(reply));
+  const bool taken = OnSession([this, params, answer] {
+    const HttpReply respond = std::move(*answer);
     const TWindowButton& button = kWindowButtons[params.window];
     const TTimeRange range = TimeWindowRange(Now(), button.MinX, button.MaxX);
     TPlotWindow window;
@@ -169,8 +186,11 @@ void WebServer::Series(const std::string& query, HttpReply reply) {
                                        {"dataPoints", plot.statusText.value_or("")}});
     response.body.pop_back();  // the object's "}": the series follow
     response.body += ",\"series\":" + SeriesJsonText(plot, flags) + "}";
-    reply(std::move(response));
+    respond(std::move(response));
   });
+  if (!taken) {
+    (*answer)(Busy());
+  }
 }
 
 void WebServer::Csv(const std::string& query, HttpReply reply) {
@@ -189,26 +209,38 @@ void WebServer::Csv(const std::string& query, HttpReply reply) {
   // Each piece is made on the session's thread from the records of that moment, and sent
   // before the next is made: the download never holds the file in memory.
   response.pieces = [this, walk](GivePiece give) {
-    OnSession([this, walk, give = std::move(give)] {
-      std::string text;
-      if (!walk->headerSent) {
-        text = std::string(kCsvHeader) + "\r\n";
-        walk->headerSent = true;
-      }
-      const TTinfosRec& history = station_.History();
-      while (text.empty() && walk->next < history.size()) {
-        const std::size_t end = std::min(history.size(), walk->next + kRecordsPerPiece);
-        for (; walk->next < end; ++walk->next) {
-          const TinfosRec& rec = history[walk->next];
-          if (rec.Date >= walk->range.from && rec.Date < walk->range.before) {
-            AppendCsvLine(text, rec);
-          }
-        }
-      }
-      give(std::move(text));
-    });
+    Later([this, walk, give = std::move(give)] { CsvTurn(walk, give); });
   };
-  reply(std::move(response));
+  // Taken as a request first, so that a full queue answers 503 before any byte is sent.
+  auto answer =
+      std::make_shared<std::pair<HttpReply, HttpResponse>>(std::move(reply), std::move(response));
+  if (!OnSession([answer] { answer->first(std::move(answer->second)); })) {
+    answer->first(Busy());
+  }
+}
+
+void WebServer::CsvTurn(const std::shared_ptr<CsvWalk>& walk, GivePiece give) {
+  std::string text;
+  if (!walk->headerSent) {
+    text = std::string(kCsvHeader) + "\r\n";
+    walk->headerSent = true;
+  }
+  const TTinfosRec& history = station_.History();
+  const std::size_t end = std::min(history.size(), walk->next + kRecordsPerTurn);
+  for (std::size_t lines = 0; walk->next < end && lines < kLinesPerTurn; ++walk->next) {
+    const TinfosRec& rec = history[walk->next];
+    if (rec.Date >= walk->range.from && rec.Date < walk->range.before) {
+      AppendCsvLine(text, rec);
+      ++lines;
+    }
+  }
+  if (text.empty() && walk->next < history.size()) {
+    // Nothing in range yet: the thread is let go between turns (an empty piece would end the
+    // download).
+    Later([this, walk, give = std::move(give)] { CsvTurn(walk, give); });
+    return;
+  }
+  give(std::move(text));
 }
 
 void WebServer::Change(const HttpRequest& request, HttpReply reply) {
@@ -274,19 +306,26 @@ void WebServer::Operation(const HttpRequest& request, const FormParams& params, 
     reply(Error(400, error->text));
     return;
   }
-  OnSession([this, operation = std::get<WebOperation>(parsed), client = request.client,
-             reply = std::move(reply)] {
-    WriteLog("Web page: " + operation.Text() + ", from " + client);
-    try {
-      reply(Json(200, {{"result", station_.Operate(operation)}}));
-    } catch (const WebOperationRefused& e) {
-      WriteLog("Web page: " + operation.Text() + " refused: " + e.what());
-      reply(Error(400, e.what()));
-    } catch (const std::exception& e) {
-      WriteLog("Web page: " + operation.Text() + " failed: " + e.what());
-      reply(Error(502, e.what()));
-    }
-  });
+  auto answer = std::make_shared<HttpReply>(std::move(reply));
+  const bool taken = OnSession(
+      [this, operation = std::get<WebOperation>(parsed), client = request.client, answer] {
+        const HttpReply respond = std::move(*answer);
+        WriteLog("Web page: " + operation.Text() + ", from " + client);
+        try {
+          respond(Json(200, {{"result", station_.Operate(operation)}}));
+        } catch (const WebOperationRefused& e) {
+          WriteLog("Web page: " + operation.Text() + " refused: " + e.what());
+          respond(Error(400, e.what()));
+        } catch (const std::exception& e) {
+          WriteLog("Web page: " + operation.Text() + " failed: " + e.what());
+          respond(Error(502, e.what()));
+        }
+      });
+  if (!taken) {
+    WriteLog("Web page: " + std::get<WebOperation>(parsed).Text() +
+             " refused, the station is busy, from " + request.client);
+    (*answer)(Busy());
+  }
 }
 
 }  // namespace vesk

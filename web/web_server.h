@@ -44,8 +44,14 @@ class WebServer {
   // POST: the login, the logout and the operations.
   void Change(const HttpRequest& request, HttpReply reply);
   void Operation(const HttpRequest& request, const FormParams& params, HttpReply reply);
-  // Runs job on the session's thread while this server lives.
-  void OnSession(std::function<void()> job);
+  // Runs a request's job on the session's thread while this server lives; false when the
+  // session's queue is full (the request is answered 503).
+  bool OnSession(std::function<void()> job);
+  // Runs the next turn of a request already taken, likewise.
+  void Later(std::function<void()> job);
+  // One turn of a download, on the session's thread.
+  struct CsvWalk;
+  void CsvTurn(const std::shared_ptr<CsvWalk>& walk, GivePiece give);
 
   WebStation& station_;
   LiveHub hub_;

@@ -46,13 +46,16 @@ struct WebLiveState {
   std::array<double, kSeriesCount> recordValues{};
 };
 
-// What the web page asks of its station. Post may be called from any thread; everything
-// else only from a job it runs, on the session's thread.
+// What the web page asks of its station. Post and Continue may be called from any thread;
+// everything else only from a job they run, on the session's thread.
 class WebStation {
  public:
   virtual ~WebStation() = default;
-  // Queues job on the session's thread.
-  virtual void Post(std::function<void()> job) = 0;
+  // Queues a request's job on the session's thread; false, with the job dropped, while the
+  // session's queue is full (the page answers 503).
+  virtual bool Post(std::function<void()> job) = 0;
+  // Queues the next turn of a request already taken (a download's next piece), always.
+  virtual void Continue(std::function<void()> job) = 0;
   virtual const TTinfosRec& History() const = 0;
   virtual TSeriesFlags Flags() const = 0;
   // Sends the change to the board, then polls so that the page shows its new state;

@@ -71,8 +71,8 @@ struct SessionOnBoard : BoardOnPort {
   }
 
   RecordingObserver observer;
-  StationSession session{folder.path(), StationSettings{},
-                         [](std::function<void()> call) { call(); }, observer};
+  // Polls wait on the test's thread: nothing is queued, so the wake-up has nothing to do.
+  StationSession session{folder.path(), StationSettings{}, [] {}, observer};
   Station& station = session.station();
 };
 

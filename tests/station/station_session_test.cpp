@@ -222,40 +222,37 @@ TEST(StationSession, AFailureAfterTheVersionGoesBackToTheAttempts) {
   EXPECT_EQ(line.observer.told.back(), "connected same");
 }
 
-// The window's attempts run on a thread of their own and end through its event queue, here a
-// queue the test drains.
-struct Queued {
-  void post(std::function<void()> call) {
+// The window's attempts run on a thread of their own and end through the session's queue,
+// whose wake-ups here reach the test's thread.
+struct Wakes {
+  void wake() {
     std::lock_guard lock(mutex);
-    calls.push_back(std::move(call));
+    ++count;
     arrived.notify_all();
   }
-  // Waits for one call and runs it on the test's thread.
-  bool runNext() {
-    std::function<void()> call;
+  // Waits for a wake-up, then runs the queued jobs on the test's thread.
+  bool runNext(StationSession& session) {
     {
       std::unique_lock lock(mutex);
-      if (!arrived.wait_for(lock, std::chrono::seconds(10), [this] { return !calls.empty(); })) {
+      if (!arrived.wait_for(lock, std::chrono::seconds(10), [this] { return count > 0; })) {
         return false;
       }
-      call = std::move(calls.front());
-      calls.pop_front();
+      --count;
     }
-    call();
+    session.RunQueued();
     return true;
   }
 
   std::mutex mutex;
   std::condition_variable arrived;
-  std::deque<std::function<void()>> calls;
+  int count = 0;
 };
 
 TEST(StationSession, AttemptsOffTheThreadEndOnItAndADisconnectionDropsThem) {
   test::BoardOnPort line;
-  Queued queue;
+  Wakes wakes;
   test::RecordingObserver observer;
-  StationSession session(line.folder.path(), StationSettings{},
-                         [&queue](std::function<void()> call) { queue.post(std::move(call)); },
+  StationSession session(line.folder.path(), StationSettings{}, [&wakes] { wakes.wake(); },
                          observer, {.attemptsOffThread = true});
   const auto loseTheLink = [&] {
     line.failReplies(true);
@@ -271,11 +268,11 @@ TEST(StationSession, AttemptsOffTheThreadEndOnItAndADisconnectionDropsThem) {
   session.ReconnectTick();
   EXPECT_TRUE(session.AttemptRunning());
   session.ReconnectTick();  // one attempt at a time
-  ASSERT_TRUE(queue.runNext());
+  ASSERT_TRUE(wakes.runNext(session));
   EXPECT_FALSE(session.AttemptRunning());
   EXPECT_TRUE(session.Connected());
   EXPECT_EQ(observer.told.back(), "connected same");
-  EXPECT_TRUE(queue.calls.empty()) << "the second tick started nothing";
+  EXPECT_EQ(wakes.count, 0) << "the second tick started nothing";
 
   // Lost again; the operator disconnects while an attempt holds the port: the attempt's port
   // is closed at once, so the operator's next connection opens it.
@@ -283,7 +280,7 @@ TEST(StationSession, AttemptsOffTheThreadEndOnItAndADisconnectionDropsThem) {
   session.ReconnectTick();
   session.Disconnect();
   EXPECT_TRUE(session.Connect(3));
-  ASSERT_TRUE(queue.runNext());  // the dropped attempt's call finds nothing
+  ASSERT_TRUE(wakes.runNext(session));  // the dropped attempt's call finds nothing
   EXPECT_TRUE(session.Connected());
   EXPECT_FALSE(session.Reconnecting());
 }

@@ -5,6 +5,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,7 @@
 #include "history/csv_export.h"
 #include "history/synthetic_history.h"
 #include "plots/series_values.h"
+#include "tests/support/session_thread.h"
 #include "tests/support/temp_folder.h"
 #include "web/log_tail.h"
 #include "web/password_hash.h"
@@ -21,14 +24,16 @@
 namespace vesk {
 namespace {
 
-// The station's thread is the test's lock: each job runs at once, one at a time.
+// The station on a thread of its own, as the session's: each job runs there, one at a time.
 class HistoryStation final : public WebStation {
  public:
   explicit HistoryStation(TTinfosRec history) : history_(std::move(history)) {}
-  void Post(std::function<void()> job) override {
-    std::lock_guard lock(mutex_);
-    job();
+  bool Post(std::function<void()> job) override { return thread_.queue().TryPost(std::move(job)); }
+  void Continue(std::function<void()> job) override {
+    ++turns;
+    thread_.queue().Post(std::move(job));
   }
+  SessionQueue& queue() { return thread_.queue(); }
   const TTinfosRec& History() const override { return history_; }
   TSeriesFlags Flags() const override { return {true, true, true, false}; }
   std::string Operate(const WebOperation& operation) override {
@@ -41,10 +46,12 @@ class HistoryStation final : public WebStation {
 
   // What reached the board, in order.
   std::vector<std::string> operations;
+  // The turns of requests already taken (a download's pieces).
+  std::atomic<int> turns = 0;
 
  private:
-  std::mutex mutex_;
   TTinfosRec history_;
+  test::SessionThread thread_;  // last: its jobs end before the history goes
 };
 
 class WebRig {
@@ -111,6 +118,42 @@ TEST(WebServer, TheCsvDownloadIsTheExportOfTheSameRecords) {
   EXPECT_EQ(oneDay->body, ExportedBytes(ofDay));
   EXPECT_NE(oneDay->get_header_value("Content-Disposition").find("DatasVesk_" + text),
             std::string::npos);
+}
+
+// A range without a record is looked for in turns, the session's thread let go between them
+// (its polls come first), and the download is the header alone.
+TEST(WebServer, AnEmptyRangeIsLookedForInTurnsThatLetTheSessionGo) {
+  WebRig rig(RecentHistory(30));
+  auto answer = rig.Get("/api/history.csv?from=2001-01-01&to=2001-01-02");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->body, ExportedBytes({}));
+  EXPECT_GE(rig.station().turns.load(), 4) << rig.history().size() << " records in one turn";
+}
+
+// A full queue answers at once, without waiting behind it, and its places come back once the
+// session has run what waited.
+TEST(WebServer, AFullSessionQueueIsAnswered503AtOnce) {
+  WebRig rig(RecentHistory(1));
+  SessionQueue& queue = rig.station().queue();
+  std::promise<void> release;
+  queue.Post([busy = release.get_future().share()] { busy.wait(); });
+  while (queue.TryPost([] {})) {
+  }
+  for (const char* target : {"/api/series?window=1h&columns=50", "/api/history.csv"}) {
+    auto answer = rig.Get(target);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 503) << target;
+    EXPECT_EQ(answer->get_header_value("Retry-After"), "1") << target;
+    EXPECT_NE(answer->body.find("busy"), std::string::npos) << answer->body;
+  }
+  release.set_value();
+  std::promise<void> drained;
+  queue.Post([&drained] { drained.set_value(); });
+  drained.get_future().wait();
+  auto answer = rig.Get("/api/series?window=1h&columns=50");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
 }
 
 // Each series holds at most four points per column (first, lowest, highest, last), and the

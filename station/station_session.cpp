@@ -253,8 +253,8 @@ void StationSession::Restore(const std::optional<DeviceIdentity>& version) {
   observer_.Connected(newConnection);
 }
 
-void StationSession::SaveHistory(const LoadProgress& progress) {
-  station_.SaveHistory(progress);
+bool StationSession::SaveHistory(const LoadProgress& progress) {
+  return station_.SaveHistory(progress);
 }
 
 bool StationSession::PeriodicSave(const std::function<void()>& alsoSave) {
@@ -291,8 +291,9 @@ void StationSession::SaveAtSessionEnd() {
   WriteLog("Windows is asking applications to close !");
   // A save that fails (a full disk) must not keep the session from ending.
   try {
-    SaveHistory();
-    WriteLog("Data saved !");
+    if (SaveHistory()) {
+      WriteLog("Data saved !");
+    }
   } catch (const std::exception& e) {
     WriteLog(std::string("Exception, Error -> ") + e.what());
   }
@@ -306,8 +307,9 @@ bool StationSession::PowerNotified(int code) {
       return false;
     case 4:
       WriteLog("PBT_APMSUSPEND");
-      SaveHistory();
-      WriteLog("Hibernation request -> save DATA !");
+      if (SaveHistory()) {
+        WriteLog("Hibernation request -> save DATA !");
+      }
       WriteLog("");
       return false;
     case 7:

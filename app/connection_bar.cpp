@@ -3,9 +3,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-#include <exception>
-
-#include "common/event_log.h"
 #include "settings/settings_file.h"
 
 namespace vesk {
@@ -141,12 +138,8 @@ void ConnectionBar::ChooseDevice(const QString& device) {
   }
   device_ = device;
   if (!settingsFolder_.empty()) {
-    try {
-      TSettingsFile(settingsFolder_).WriteComDevice(device_.toStdString());
-    } catch (const std::exception& e) {
-      // The choice holds for this run; the log tells why it will not be kept.
-      WriteLog(e.what());
-    }
+    // A file that refuses it leaves the choice to this run; the log tells why.
+    TSettingsFile(settingsFolder_).WriteComDevice(device_.toStdString());
   }
   RefreshPorts();
   Q_EMIT deviceChosen(device_);

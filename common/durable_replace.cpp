@@ -176,8 +176,10 @@ void ReplaceFileContent(const std::filesystem::path& file, const std::string& co
   const auto target = Target(file);
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  // Replacing a read-only file by renaming would go round its protection.
-  if (exists && ::access(target.c_str(), W_OK) != 0) {
+  // Replacing a read-only file by renaming would go round its protection: one its user may
+  // not write, and one made read-only by taking away every write permission, which root
+  // could write but whose user meant it to stay as it is.
+  if (exists && (::access(target.c_str(), W_OK) != 0 || (existing.st_mode & 0222) == 0)) {
     FailWrite(file);
   }
 

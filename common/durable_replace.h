@@ -21,7 +21,8 @@ std::error_code RenameOverDurably(const std::filesystem::path& from,
 // same folder, reaches the disk, and is renamed over the file (RenameOverDurably), so a crash
 // leaves either the old or the new content, never an empty or half-written file. A symbolic
 // link is followed, so the file it names is replaced. The file keeps its permissions; with
-// ownerOnly it becomes readable and writable by its owner only (POSIX). Raises EInOutError
+// ownerOnly it becomes readable and writable by its owner only (POSIX). A read-only file (one
+// without any write permission, even for root) is not replaced. Raises EInOutError
 // "Unable to write to " + the path when the file cannot be written.
 void ReplaceFileContent(const std::filesystem::path& file, const std::string& content,
                         bool ownerOnly);

@@ -215,9 +215,9 @@ void HistoryStore::KeepBackup(const std::filesystem::path& file) {
   }
 }
 
-void HistoryStore::SaveHistory(const TTinfosRec& history, const std::string& fileName) {
+bool HistoryStore::SaveHistory(const TTinfosRec& history, const std::string& fileName) {
   if (history.empty()) {
-    return;
+    return false;
   }
   std::lock_guard lock(FileSave_Section_);
   const std::filesystem::path file = ChemExec_ / fileName;
@@ -233,6 +233,7 @@ void HistoryStore::SaveHistory(const TTinfosRec& history, const std::string& fil
     Rewrite(file, history);
   }
   WriteLog("Data saved : " + fileName + ",  points number : " + std::to_string(history.size()));
+  return true;
 }
 
 bool HistoryStore::SaveIncrementally(const std::filesystem::path& file, const TTinfosRec& history) {

@@ -37,8 +37,8 @@ class HistoryStore {
   // in turn. Logs "Points loaded" in every case.
   void LoadHistoryAtStart(TTinfosRec& Datas, const LoadProgress& progress = {});
 
-  // Writes history to ChemExec + fileName, keeping the previous file as fileName + ".back".
-  // An empty history writes nothing.
+  // Writes history to ChemExec + fileName, keeping the previous file as fileName + ".back",
+  // and returns true. An empty history writes and logs nothing and returns false.
   //
   // When history is the file as this store last loaded or saved it plus newer records (the
   // usual case), only what is new is written: the ".back" copy is brought up to the file's
@@ -51,7 +51,7 @@ class HistoryStore {
   // file with every record of the last completed save and the ".back" copy one save behind.
   // Raises EInOutError on a write failure, after the lock is left and the temporary file
   // removed; the file then still loads as the last completed save left it.
-  void SaveHistory(const TTinfosRec& history, const std::string& fileName);
+  bool SaveHistory(const TTinfosRec& history, const std::string& fileName);
 
   // Brings "DatasVesk.bin" durably up to history between two saves, so that a crash, a
   // power cut or a killed process loses no reading taken before it: the records past those

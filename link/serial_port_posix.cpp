@@ -5,17 +5,25 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
 #include "link/link_timing.h"
+#include "link/modem_lines.h"
 #include "link/serial_port.h"
 
 namespace vesk {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+int SystemModemLinesClear(int fd, int lines) {
+  return ioctl(fd, TIOCMBIC, &lines);
+}
+
+std::atomic<ModemLinesClear> modemLinesClear{&SystemModemLinesClear};
 
 class PosixSerialPort final : public SerialPort {
  public:
@@ -84,15 +92,26 @@ void ApplyLineSettings(int fd) {
   cfmakeraw(&tio);
   cfsetispeed(&tio, B115200);
   cfsetospeed(&tio, B115200);
-  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  // 8N1, no hardware flow control; without HUPCL a close leaves DTR and RTS as they are.
+  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS | HUPCL);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;
-  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK);
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   tcsetattr(fd, TCSANOW, &tio);
+  // Linux raises DTR and RTS when a port opens (and when its speed leaves 0, so this comes
+  // after the settings); the board's line has both off, as the Windows build opens it. A
+  // board or adapter that resets or draws power on them would otherwise still be starting
+  // when the version order goes out. A pseudo-terminal refuses the call: it has no modem
+  // lines, and the port serves all the same.
+  modemLinesClear.load()(fd, TIOCM_DTR | TIOCM_RTS);
 }
 
 }  // namespace
+
+ModemLinesClear SetModemLinesClear(ModemLinesClear call) {
+  return modemLinesClear.exchange(call != nullptr ? call : &SystemModemLinesClear);
+}
 
 std::string PortDeviceName(int number, const std::filesystem::path& programFolder) {
   const auto alias = programFolder / "ports" / ("COM" + std::to_string(number));

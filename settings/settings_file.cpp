@@ -1,8 +1,12 @@
 #include "settings/settings_file.h"
 
 #include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
 #include <vector>
 
+#include "common/event_log.h"
 #include "settings/settings_keys.h"
 
 namespace vesk {
@@ -31,6 +35,22 @@ constexpr const char* kWriteSections[kTimeChartCount] = {
 
 const char* Section(TValueAxis axis) {
   return axis == TValueAxis::Temp ? keys::kTempScale : keys::kRHScale;
+}
+
+// Once per run, a run being one log file: a file that refuses one write refuses the next
+// ones too, and the time window is written after every poll.
+void ReportWriteFailure(const std::string& reason) {
+  static std::mutex mutex;
+  static std::optional<std::filesystem::path> reportedIn;
+  {
+    std::lock_guard lock(mutex);
+    const std::filesystem::path log = LogFilePath();
+    if (reportedIn == log) {
+      return;
+    }
+    reportedIn = log;
+  }
+  WriteLog(kSettingsWriteFailedText + reason);
 }
 
 void AddYScale(std::vector<TIniValue>& values, TValueAxis axis, const TYScaleSetting& scale) {
@@ -162,39 +182,39 @@ TWebSettings TSettingsFile::ReadWeb() const {
           ini_.ReadString(keys::kWeb, keys::kBind, keys::kDefaultWebBind)};
 }
 
-void TSettingsFile::WriteTimeWindow(double minX, double maxX, const TTimeFormats& formats) {
+bool TSettingsFile::WriteTimeWindow(double minX, double maxX, const TTimeFormats& formats) {
   std::vector<TIniValue> values;
   for (std::size_t chart = 0; chart < kTimeChartCount; ++chart) {
     values.push_back({kWriteSections[chart], keys::kXmin, TIniFile::FloatText(minX)});
     values.push_back({kWriteSections[chart], keys::kXmax, TIniFile::FloatText(maxX)});
     values.push_back({kWriteSections[chart], keys::kText, formats[chart]});
   }
-  ini_.WriteValues(values);
+  return Store(values);
 }
 
-void TSettingsFile::WriteYBounds(TValueAxis axis, double min, double max) {
-  ini_.WriteValues({{Section(axis), keys::kYmin, TIniFile::FloatText(min)},
-                    {Section(axis), keys::kYmax, TIniFile::FloatText(max)}});
+bool TSettingsFile::WriteYBounds(TValueAxis axis, double min, double max) {
+  return Store({{Section(axis), keys::kYmin, TIniFile::FloatText(min)},
+                {Section(axis), keys::kYmax, TIniFile::FloatText(max)}});
 }
 
-void TSettingsFile::WriteFtpIntervall(long long minutes) {
-  ini_.WriteInteger(keys::kFtp, keys::kIntervall, minutes);
+bool TSettingsFile::WriteFtpIntervall(long long minutes) {
+  return Store({{keys::kFtp, keys::kIntervall, TIniFile::IntegerText(minutes)}});
 }
 
-void TSettingsFile::WriteFtpScheduled(bool scheduled) {
-  ini_.WriteBool(keys::kFtp, keys::kScheduled, scheduled);
+bool TSettingsFile::WriteFtpScheduled(bool scheduled) {
+  return Store({{keys::kFtp, keys::kScheduled, TIniFile::BoolText(scheduled)}});
 }
 
-void TSettingsFile::WriteWholeWindow(bool on) {
-  ini_.WriteBool(keys::kMisc, keys::kWholeWindow, on);
+bool TSettingsFile::WriteWholeWindow(bool on) {
+  return Store({{keys::kMisc, keys::kWholeWindow, TIniFile::BoolText(on)}});
 }
 
-void TSettingsFile::WriteComDevice(const std::string& device) {
-  ini_.WriteString(keys::kCom, keys::kDevice, device);
+bool TSettingsFile::WriteComDevice(const std::string& device) {
+  return Store({{keys::kCom, keys::kDevice, device}});
 }
 
-void TSettingsFile::WriteIntegrations(const TAlpacaSettings& alpaca, const TMqttSettings& mqtt) {
-  ini_.WriteValues({
+bool TSettingsFile::WriteIntegrations(const TAlpacaSettings& alpaca, const TMqttSettings& mqtt) {
+  return Store({
       {keys::kAlpaca, keys::kEnabled, TIniFile::BoolText(alpaca.Enabled)},
       {keys::kAlpaca, keys::kPort, TIniFile::IntegerText(alpaca.Port)},
       {keys::kAlpaca, keys::kBind, alpaca.Bind},
@@ -209,7 +229,7 @@ void TSettingsFile::WriteIntegrations(const TAlpacaSettings& alpaca, const TMqtt
   });
 }
 
-void TSettingsFile::SaveSettings(const TSavedSettings& settings) {
+bool TSettingsFile::SaveSettings(const TSavedSettings& settings) {
   std::vector<TIniValue> values;
   values.push_back({keys::kCom, keys::kValue, TIniFile::IntegerText(settings.comNum)});
   AddYScale(values, TValueAxis::Temp, settings.temp);
@@ -226,7 +246,17 @@ void TSettingsFile::SaveSettings(const TSavedSettings& settings) {
       {keys::kHumiditySensor, keys::kGain, TIniFile::FloatText(settings.humiditySensorGain)});
   values.push_back(
       {keys::kHumiditySensor, keys::kOffset, TIniFile::FloatText(settings.humiditySensorOffset)});
-  ini_.WriteValues(values);
+  return Store(values);
+}
+
+bool TSettingsFile::Store(const std::vector<TIniValue>& values) {
+  try {
+    ini_.WriteValues(values);
+    return true;
+  } catch (const std::exception& e) {
+    ReportWriteFailure(e.what());
+    return false;
+  }
 }
 
 }  // namespace vesk

@@ -37,16 +37,24 @@ struct TSavedSettings {
   double humiditySensorOffset = 0;
 };
 
+// Logged with the reason when a write of the settings file fails, once per run.
+inline constexpr const char* kSettingsWriteFailedText = "Settings could not be written -> ";
+
 // "VeskLevel.ini" in the program's folder (the main window's FileIni): one typed reader per
 // setting read at start, with its default, and the writers of the settings. Each write
 // reaches the file at once. The file is readable by its owner only once it holds the posting
 // or the broker's password.
+//
+// A write never stops the program: one the file refuses (a read-only file or folder, a full
+// disk) leaves the file as it was and returns false, and the first refusal of a run (of a
+// log file) is logged, kSettingsWriteFailedText + the reason. A file its user made read-only
+// is never replaced.
 class TSettingsFile {
  public:
   // Removes the temporary files a writer killed in the middle of a save left beside the file.
   explicit TSettingsFile(const std::filesystem::path& folder);
 
-  TIniFile& ini() { return ini_; }
+  // For reading; every write goes through the writers below.
   const TIniFile& ini() const { return ini_; }
 
   int ReadComNum() const;
@@ -85,23 +93,26 @@ class TSettingsFile {
   TWebSettings ReadWeb() const;
 
   // SetTimeWindow: the shared window and every chart's format into the five write sections.
-  void WriteTimeWindow(double minX, double maxX, const TTimeFormats& formats);
+  bool WriteTimeWindow(double minX, double maxX, const TTimeFormats& formats);
   // The forced bounds of one value axis, written before they are checked.
-  void WriteYBounds(TValueAxis axis, double min, double max);
-  void WriteFtpIntervall(long long minutes);
-  void WriteFtpScheduled(bool scheduled);
+  bool WriteYBounds(TValueAxis axis, double min, double max);
+  bool WriteFtpIntervall(long long minutes);
+  bool WriteFtpScheduled(bool scheduled);
   // The plot option, written when the operator changes it.
-  void WriteWholeWindow(bool on);
+  bool WriteWholeWindow(bool on);
   // The device chosen in the connection bar; empty removes the choice (the port number
   // counts again).
-  void WriteComDevice(const std::string& device);
+  bool WriteComDevice(const std::string& device);
   // Both sections whole, with one replacement of the file: all is stored or nothing. The
   // values are checked before (integration_checks.h).
-  void WriteIntegrations(const TAlpacaSettings& alpaca, const TMqttSettings& mqtt);
+  bool WriteIntegrations(const TAlpacaSettings& alpaca, const TMqttSettings& mqtt);
   // SaveSettings, in its order, with one replacement of the file.
-  void SaveSettings(const TSavedSettings& settings);
+  bool SaveSettings(const TSavedSettings& settings);
 
  private:
+  // One replacement of the file; a failure reported, never raised.
+  bool Store(const std::vector<TIniValue>& values);
+
   TIniFile ini_;
 };
 

@@ -223,8 +223,12 @@ void Station::LoadHistoryAtStart(const LoadProgress& progress) {
   historyLoaded_ = true;
 }
 
-void Station::SaveHistory(const LoadProgress& progress) {
+bool Station::SaveHistory(const LoadProgress& progress) {
   if (!historyLoaded_) {
+    if (Datas_.empty()) {
+      // Nothing new: the file and its copy stay as the start found them.
+      return false;
+    }
     // The start stopped before the load: the file on disk holds what memory lacks.
     TTinfosRec newer = std::move(Datas_);
     Datas_.clear();
@@ -246,7 +250,7 @@ void Station::SaveHistory(const LoadProgress& progress) {
     }
     Datas_.insert(Datas_.end(), newer.begin(), newer.end());
   }
-  history_.SaveHistory(Datas_, kHistoryFileName);
+  return history_.SaveHistory(Datas_, kHistoryFileName);
 }
 
 }  // namespace vesk

@@ -111,11 +111,13 @@ class Station {
   TTinfosRec& Datas() { return Datas_; }
   const TTinfosRec& Datas() const { return Datas_; }
   void LoadHistoryAtStart(const LoadProgress& progress = {});
-  // Writes "DatasVesk.bin" (".back" kept). When the start never loaded the file, it is
-  // loaded first and the readings taken since go after its records, so they never replace
-  // it; a load that fails then ends the save (raised), the file untouched and the readings
-  // kept for the next one.
-  void SaveHistory(const LoadProgress& progress = {});
+  // Writes "DatasVesk.bin" (".back" kept); whether anything was written. When the start
+  // never loaded the file, it is loaded first and the readings taken since go after its
+  // records, so they never replace it; a load that fails then ends the save (raised), the
+  // file untouched and the readings kept for the next one. With no reading to add (an empty
+  // history, or a start that never loaded the file and no reading since) nothing is loaded,
+  // written or logged, and ".back" stays as it was.
+  bool SaveHistory(const LoadProgress& progress = {});
 
   const HumidityConstants& Humidity() const { return humidity_; }
   // Reaches the next poll, both values at once.

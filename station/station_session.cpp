@@ -345,9 +345,9 @@ void StationSession::Restore(const std::optional<DeviceIdentity>& version) {
   observer_.Connected(newConnection);
 }
 
-void StationSession::SaveHistory(const LoadProgress& progress) {
+bool StationSession::SaveHistory(const LoadProgress& progress) {
   thread_.Check("StationSession::SaveHistory");
-  station_.SaveHistory(progress);
+  return station_.SaveHistory(progress);
 }
 
 bool StationSession::PeriodicSave(const std::function<void()>& alsoSave) {
@@ -387,8 +387,9 @@ void StationSession::SaveAtSessionEnd() {
   WriteLog("Windows is asking applications to close !");
   // A save that fails (a full disk) must not keep the session from ending.
   try {
-    SaveHistory();
-    WriteLog("Data saved !");
+    if (SaveHistory()) {
+      WriteLog("Data saved !");
+    }
   } catch (const std::exception& e) {
     WriteLog(std::string("Exception, Error -> ") + e.what());
   }
@@ -403,8 +404,9 @@ bool StationSession::PowerNotified(int code) {
       return false;
     case 4:
       WriteLog("PBT_APMSUSPEND");
-      SaveHistory();
-      WriteLog("Hibernation request -> save DATA !");
+      if (SaveHistory()) {
+        WriteLog("Hibernation request -> save DATA !");
+      }
       WriteLog("");
       return false;
     case 7:

@@ -129,8 +129,9 @@ class StationSession {
   // An attempt runs on its thread, or its result waits for the session's thread.
   bool AttemptRunning() const { return attemptInFlight_; }
 
-  // The history saved now (".back" kept); raises the failure.
-  void SaveHistory(const LoadProgress& progress = {});
+  // The history saved now (".back" kept); raises the failure. False when there was nothing
+  // to save.
+  bool SaveHistory(const LoadProgress& progress = {});
   // The periodic save: the history and then alsoSave (the window's settings), logged as
   // "Data period recording OK -- each mins " or the error; Saved told. Never raises.
   bool PeriodicSave(const std::function<void()>& alsoSave = {});

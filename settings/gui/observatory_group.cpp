@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include <climits>
-#include <exception>
 
 #include "common/number_text.h"
 #include "settings/integration_checks.h"
@@ -169,10 +168,11 @@ void ObservatoryGroup::ButtonApplyObservatoryClick() {
     LabelObservatoryStatus->setVisible(!LabelObservatoryStatus->text().isEmpty());
     return;
   }
-  try {
-    TSettingsFile(folder_).WriteIntegrations(alpaca, mqtt);
-  } catch (const std::exception& e) {
-    ShowProblem(Text(e.what()));
+  TSettingsFile settings(folder_);
+  if (!settings.WriteIntegrations(alpaca, mqtt)) {
+    // Nothing is applied that a restart would not find.
+    ShowProblem(
+        Text("Unable to write to " + settings.ini().path().string() + ". Nothing was stored."));
     return;
   }
   alpaca_ = alpaca;

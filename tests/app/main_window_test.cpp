@@ -21,7 +21,9 @@
 #include "history/history_store.h"
 #include "history/synthetic_history.h"
 #include "link/com_obj_rs232.h"
+#include "plots/gui/custom_plot.h"
 #include "station/station.h"
+#include "tests/plots/chart_checks.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_fixture.h"
 #include "tests/support/window_test_main.h"
@@ -324,32 +326,64 @@ class MainWindowTest : public QObject {
     QVERIFY(IndexOf(log, "Camera Type : ") < 0);
   }
 
-  // Settings that cannot be read stop the start before the history is loaded. The readings of
-  // a manual connection are saved all the same, after the records the file already held.
-  void aStartStoppedBeforeTheLoadKeepsTheFileAndTheNewReadings() {
+  void settingsThatCannotBeWrittenStopNothing_data() {
+    QTest::addColumn<bool>("folderInItsPlace");
+    QTest::newRow("a file made read-only") << false;
+    QTest::newRow("a folder in its place") << true;
+  }
+
+  // Settings that cannot be written stop nothing: the history is loaded, the board connected
+  // and polled, a suspend and a resume save, "Apply" sets the axis, the periodic save goes on
+  // and the close saves the readings after the records the file held. The refusal is logged
+  // once, and a file made read-only is left as it was.
+  void settingsThatCannotBeWrittenStopNothing() {
+    QFETCH(bool, folderInItsPlace);
     Fixture station(3);
     const TTinfosRec older = GenerateHistory(Now() - 1, 5, 600);
     {
       HistoryStore store(station.folder.path());
       store.SaveHistory(older, kHistoryFileName);
     }
-    std::filesystem::create_directory(station.folder / "VeskLevel.ini");
+    const auto ini = station.folder / "VeskLevel.ini";
+    // Written by hand: the start's time window has keys to add to it.
+    const std::string text = "[COM]\r\nValue=3\r\n";
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                          std::filesystem::perms::others_read;
+    if (folderInItsPlace) {
+      std::filesystem::create_directory(ini);
+    } else {
+      std::ofstream(ini, std::ios::binary) << text;
+      std::filesystem::permissions(ini, readOnly);
+    }
     TMAINForm& w = station.open();
-    QCOMPARE(station.messages.size(), 1);
-    QVERIFY(station.messages.first().startsWith("Error on startup -> "));
-    QVERIFY(!w.station().Connected());
-    w.WMPowerBroadcast(4);  // nothing to save yet, nothing to lose
-    w.WMPowerBroadcast(7);
-    w.ButtonConnectClick();
+    QCOMPARE(station.messages, QStringList{});
     QVERIFY(w.station().Connected());
+    QCOMPARE(w.station().Datas().size(), older.size() + 1);
+    w.WMPowerBroadcast(4);
+    w.WMPowerBroadcast(7);
     w.PollDevice(true);
+    Find<TNumberEdit>(w, "NumberEditAmpsMin").setText(QStringLiteral("10"));
+    Find<TNumberEdit>(w, "NumberEditAmpsMax").setText(QStringLiteral("90"));
+    Find<QPushButton>(w, "ButtonApplyRHYscale").click();
+    QCOMPARE(test::Chart(w, "ChartRH").yAxis->range(), QCPRange(10, 90));
+    w.TimerSavPeriodicTimer();
+    QCOMPARE(station.log().last(), QStringLiteral("Data period recording OK -- each mins "));
     w.close();
-    QCOMPARE(station.log().last(), QStringLiteral("Application closed"));
+
+    const QStringList log = station.log();
+    QCOMPARE(log.last(), QStringLiteral("Application closed"));
+    QCOMPARE(log.filter(QStringLiteral("could not be written")),
+             QStringList{QString::fromStdString(
+                 "Settings could not be written -> Unable to write to " + ini.string())});
     TTinfosRec saved;
     LoadHistory(station.folder / "DatasVesk.bin", kCurrentHistoryTag, saved);
     QCOMPARE(saved.size(), older.size() + 2);
     QCOMPARE(saved.front().Date, older.front().Date);
     QCOMPARE(saved[older.size() - 1].Date, older.back().Date);
+    if (!folderInItsPlace) {
+      QCOMPARE(test::ReadFile(ini), text);
+      QVERIFY(std::filesystem::status(ini).permissions() == readOnly);
+    }
   }
 
   void numberFieldsCheckTheirTextWhenLeft_data() {

@@ -61,14 +61,13 @@ TEST(DurableReplace, ContentReplacedWholeLeavingNoTemporary) {
 
 #ifndef _WIN32
 // Permissions and symbolic links as POSIX has them.
+// Read-only for every user, root included: root could write it, but its user meant it to
+// stay as it is.
 TEST(DurableReplace, ReadOnlyFileIsRefusedAndKept) {
   TempFolder folder;
   const auto file = folder / "VeskLevel.ini";
   WriteFile(file, "kept");
   ::chmod(file.c_str(), 0444);
-  if (::access(file.c_str(), W_OK) == 0) {
-    GTEST_SKIP() << "running as a user who writes read-only files";
-  }
   EXPECT_THROW(ReplaceFileContent(file, "replaced", false), EInOutError);
   EXPECT_EQ(ReadFile(file), "kept");
   EXPECT_EQ(EntriesIn(folder.path()), 1) << "the temporary was left behind";

@@ -64,11 +64,11 @@ TEST_F(HistorySave, BackupHoldsTheFileOfThePreviousSave) {
 }
 
 TEST_F(HistorySave, EmptyHistoryLeavesFileAndBackupUntouched) {
-  store.SaveHistory(test::SampleRecords(1), "DatasVesk.bin");
-  store.SaveHistory(test::SampleRecords(2), "DatasVesk.bin");
+  EXPECT_TRUE(store.SaveHistory(test::SampleRecords(1), "DatasVesk.bin"));
+  EXPECT_TRUE(store.SaveHistory(test::SampleRecords(2), "DatasVesk.bin"));
   const std::string file = fileBytes("DatasVesk.bin");
   const std::string backup = fileBytes("DatasVesk.bin.back");
-  store.SaveHistory({}, "DatasVesk.bin");
+  EXPECT_FALSE(store.SaveHistory({}, "DatasVesk.bin")) << "nothing was written";
   EXPECT_EQ(fileBytes("DatasVesk.bin"), file);
   EXPECT_EQ(fileBytes("DatasVesk.bin.back"), backup);
   EXPECT_EQ(log.texts().size(), 2u);

@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <sys/syscall.h>
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <latch>
@@ -15,6 +17,7 @@
 
 #include "link/frame.h"
 #include "link/link_timing.h"
+#include "link/modem_lines.h"
 #include "link/order_codes.h"
 #include "link/pseudo_terminal.h"
 #include "tests/support/log_capture.h"
@@ -75,6 +78,110 @@ TEST_F(LinkTest, OpenAndCloseAreLogged) {
   EXPECT_EQ(link.HCom(), TComObjRs232::kInvalidHandle);
   link.CloseCom();  // a second close has nothing to close and logs nothing
   EXPECT_THAT(log.texts(), ElementsAre("COM7 Opened -> " + handle, "COM closed -> " + handle));
+}
+
+// Leaves the terminal as a login would: cooked, 9600 baud, two stop bits, both flow controls
+// and HUPCL, so each setting an open forgets shows. (A pseudo-terminal always keeps 8 bits,
+// no parity and its receiver on; those show only on a real port.)
+void SetAsALoginTerminal(const std::string& device) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios tio{};
+  ASSERT_EQ(tcgetattr(fd, &tio), 0);
+  tio.c_iflag |= ICRNL | IXON | IXOFF | IXANY | INPCK | ISTRIP;
+  tio.c_oflag |= OPOST;
+  tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+  tio.c_cflag = (tio.c_cflag & ~static_cast<tcflag_t>(CSIZE | CLOCAL)) | CS7 | PARENB | CSTOPB |
+                CRTSCTS | HUPCL;
+  cfsetispeed(&tio, B9600);
+  cfsetospeed(&tio, B9600);
+  ASSERT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+  close(fd);
+}
+
+TEST_F(LinkTest, OpenSetsTheBoardsLine) {
+  SetAsALoginTerminal(pty.slavePath());
+  link.OpenCom(kPort);
+  termios line{};
+  ASSERT_EQ(tcgetattr(static_cast<int>(link.HCom()), &line), 0);
+  EXPECT_EQ(cfgetispeed(&line), static_cast<speed_t>(B115200));
+  EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B115200));
+  EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_EQ(line.c_cc[VMIN], 0);
+  EXPECT_EQ(line.c_cc[VTIME], 0);
+  const struct {
+    const char* name;
+    tcflag_t termios::*field;
+    tcflag_t flag;
+    bool on;
+  } flags[] = {
+      {"CREAD", &termios::c_cflag, CREAD, true},
+      {"CLOCAL", &termios::c_cflag, CLOCAL, true},
+      {"PARENB", &termios::c_cflag, PARENB, false},
+      {"CSTOPB", &termios::c_cflag, CSTOPB, false},
+      {"CRTSCTS", &termios::c_cflag, CRTSCTS, false},
+      // A close must neither drop nor raise DTR and RTS.
+      {"HUPCL", &termios::c_cflag, HUPCL, false},
+      {"IXON", &termios::c_iflag, IXON, false},
+      {"IXOFF", &termios::c_iflag, IXOFF, false},
+      {"IXANY", &termios::c_iflag, IXANY, false},
+      {"INPCK", &termios::c_iflag, INPCK, false},
+      {"ISTRIP", &termios::c_iflag, ISTRIP, false},
+      {"ICRNL", &termios::c_iflag, ICRNL, false},
+      {"OPOST", &termios::c_oflag, OPOST, false},
+      {"ICANON", &termios::c_lflag, ICANON, false},
+      {"ECHO", &termios::c_lflag, ECHO, false},
+      {"ISIG", &termios::c_lflag, ISIG, false},
+      {"IEXTEN", &termios::c_lflag, IEXTEN, false},
+  };
+  for (const auto& f : flags) {
+    EXPECT_EQ((line.*f.field & f.flag) != 0, f.on) << f.name;
+  }
+}
+
+// What the lowering of the modem lines was given, and whether the line was already set: a
+// speed that leaves 0 raises DTR and RTS again.
+struct ModemLinesCall {
+  int fd;
+  int lines;
+  bool lineSet;
+};
+std::vector<ModemLinesCall> modemLinesCalls;
+
+// Refuses as a pseudo-terminal does.
+int RecordModemLinesClear(int fd, int lines) {
+  termios now{};
+  tcgetattr(fd, &now);
+  modemLinesCalls.push_back(
+      {fd, lines, cfgetospeed(&now) == B115200 && (now.c_cflag & HUPCL) == 0});
+  errno = ENOTTY;
+  return -1;
+}
+
+TEST_F(LinkTest, OpenLowersDtrAndRtsOnceTheLineIsSet) {
+  // A pseudo-terminal has no modem lines and refuses the real call.
+  const int probe = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(probe, 0);
+  int lines = TIOCM_DTR | TIOCM_RTS;
+  EXPECT_NE(ioctl(probe, TIOCMBIC, &lines), 0);
+  close(probe);
+
+  SetAsALoginTerminal(pty.slavePath());
+  modemLinesCalls.clear();
+  struct Restore {
+    ModemLinesClear previous = SetModemLinesClear(&RecordModemLinesClear);
+    ~Restore() { SetModemLinesClear(previous); }
+  } restore;
+  answerAlways(kVersionReply);
+  link.OpenCom(kPort);
+  ASSERT_EQ(modemLinesCalls.size(), 1u);
+  EXPECT_EQ(modemLinesCalls[0].fd, static_cast<int>(link.HCom()));
+  EXPECT_EQ(modemLinesCalls[0].lines, TIOCM_DTR | TIOCM_RTS);
+  EXPECT_TRUE(modemLinesCalls[0].lineSet);
+  // The refusal does not keep the port from serving.
+  TArrayByte payload;
+  link.SendOrder_ReceiveFeedBack({REQ_ORDER_VERSION}, payload);
+  EXPECT_EQ(payload, (TArrayByte{0x03, 0x05, 0x17, 0x00}));
 }
 
 TEST_F(LinkTest, PortIsNotShared) {

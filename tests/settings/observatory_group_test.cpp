@@ -156,6 +156,27 @@ class ObservatoryGroupTest : public QObject {
     QCOMPARE(applied.count(), 0);
     QCOMPARE(test::ReadFile(file), before);
   }
+
+  // A file its user made read-only takes nothing: the group says so, announces nothing, and
+  // the next "Apply" tries again.
+  void aReadOnlyFileStoresNothing() {
+    test::TempFolder folder;
+    const auto file = folder / "VeskLevel.ini";
+    std::ofstream(file) << "[MQTT]\nEnabled=1\n";
+    ::chmod(file.c_str(), 0444);
+    const std::string before = test::ReadFile(file);
+    ObservatoryGroup group(folder.path());
+    QSignalSpy applied(&group, &ObservatoryGroup::applied);
+    Child<QCheckBox>(group, "CheckBoxAlpaca").setChecked(true);
+    const QString refused =
+        QString::fromStdString("Unable to write to " + file.string() + ". Nothing was stored.");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      Apply(group);
+      QCOMPARE(Status(group), refused);
+    }
+    QCOMPARE(applied.count(), 0);
+    QCOMPARE(test::ReadFile(file), before);
+  }
 };
 
 VESK_WINDOW_TEST(ObservatoryGroupTest);

@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <signal.h>
@@ -10,14 +11,18 @@
 #endif
 
 #include <fstream>
+#include <functional>
 
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
 namespace vesk {
 namespace {
 
+using test::LogCapture;
 using test::ReadFile;
 using test::TempFolder;
+using ::testing::ElementsAre;
 
 constexpr double kBuiltInGain = 157.23270440251574;  // 1 / 0.00636
 constexpr double kBuiltInOffset = 0.1515;
@@ -271,6 +276,63 @@ TEST(SettingsFile, ComDevice) {
 }
 
 #ifndef _WIN32
+// Each writer, with values the file does not hold yet (a write that changes nothing does not
+// touch the file).
+const std::pair<const char*, std::function<bool(TSettingsFile&)>> kEveryWriter[] = {
+    {"WriteTimeWindow",
+     [](TSettingsFile& f) {
+       return f.WriteTimeWindow(2, 0.5, {"hh:mm", "hh:mm", "hh:mm", "hh:mm", "hh:mm"});
+     }},
+    {"WriteYBounds", [](TSettingsFile& f) { return f.WriteYBounds(TValueAxis::RH, 10, 90); }},
+    {"WriteFtpIntervall", [](TSettingsFile& f) { return f.WriteFtpIntervall(9); }},
+    {"WriteFtpScheduled", [](TSettingsFile& f) { return f.WriteFtpScheduled(true); }},
+    {"WriteWholeWindow", [](TSettingsFile& f) { return f.WriteWholeWindow(true); }},
+    {"WriteComDevice", [](TSettingsFile& f) { return f.WriteComDevice("/dev/ttyUSB0"); }},
+    {"WriteIntegrations",
+     [](TSettingsFile& f) {
+       return f.WriteIntegrations({true, 11112, "0.0.0.0", 80, 1.5},
+                                  {true, "broker.local", 1883, "", "", ""});
+     }},
+    {"SaveSettings",
+     [](TSettingsFile& f) {
+       TSavedSettings saved;
+       saved.comNum = 4;
+       return f.SaveSettings(saved);
+     }},
+};
+
+// A settings file its user made read-only, or one whose folder is gone, refuses every write:
+// nothing is raised, the file stays as it was, and the first refusal of a run (of a log file)
+// is logged, once, whichever object of the file wrote.
+TEST(SettingsFile, RefusedWritesNeverRaiseAndAreLoggedOncePerRun) {
+  TempFolder folder;
+  const auto file = folder / "VeskLevel.ini";
+  std::ofstream(file, std::ios::binary) << "[FTP]\r\nintervall=7\r\n";
+  ::chmod(file.c_str(), 0444);
+  const std::filesystem::path gone = folder / "gone";
+  for (const auto& settingsFolder : {folder.path(), gone}) {
+    SCOPED_TRACE(settingsFolder.string());
+    const std::string refused = "Settings could not be written -> Unable to write to " +
+                                (settingsFolder / "VeskLevel.ini").string();
+    for (int run = 0; run < 2; ++run) {
+      LogCapture log(folder.path());
+      for (const auto& [name, write] : kEveryWriter) {
+        TSettingsFile settings(settingsFolder);
+        bool written = true;
+        EXPECT_NO_THROW(written = write(settings)) << name;
+        EXPECT_FALSE(written) << name;
+      }
+      EXPECT_THAT(log.texts(), ElementsAre(refused)) << "run " << run;
+    }
+  }
+  EXPECT_EQ(ReadFile(file), "[FTP]\r\nintervall=7\r\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u);
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_EQ(TSettingsFile(folder.path()).ReadFtpIntervall(), 7);
+}
+
 std::vector<std::string> TemporariesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

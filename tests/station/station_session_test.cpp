@@ -314,6 +314,33 @@ TEST(StationSession, EveryReadingIsOnTheDiskBeforeTheNextPollAndTheBackupStaysAS
   EXPECT_EQ(next.station.Datas().size(), 6u);
 }
 
+// A start that stopped before the history was loaded, and no reading since: a suspend, a
+// resume, the session's end and the close have nothing to save. The file and its copy stay
+// as they are (a save would load the file first and bring the copy up to it), and nothing
+// of a load or a save is logged.
+TEST(StationSession, NothingIsSavedAfterAStartThatNeverLoadedTheHistory) {
+  SessionOnBoard line;
+  const auto file = line.folder / "DatasVesk.bin";
+  const auto backup = line.folder / "DatasVesk.bin.back";
+  WriteHistoryFile(file, GenerateHistory(46000.0, 5, 10.0));
+  WriteHistoryFile(backup, GenerateHistory(46000.0, 3, 10.0));
+  const std::string fileBytes = test::ReadFile(file);
+  const std::string backupBytes = test::ReadFile(backup);
+
+  EXPECT_FALSE(line.session.PowerNotified(4));
+  EXPECT_TRUE(line.session.PowerNotified(7));
+  line.session.SaveAtSessionEnd();
+  EXPECT_FALSE(line.session.SaveHistory());
+  EXPECT_TRUE(line.session.Shutdown()) << "nothing to save is no failure";
+
+  EXPECT_TRUE(test::ReadFile(file) == fileBytes) << "the file was written";
+  EXPECT_TRUE(test::ReadFile(backup) == backupBytes) << "the copy was written";
+  EXPECT_THAT(line.log.texts(),
+              ElementsAreArray({"WMPowerBroadcast, Message Wparam-> 4", "PBT_APMSUSPEND", "",
+                                "WMPowerBroadcast, Message Wparam-> 7", "Restart from hibernation",
+                                "Windows is asking applications to close !"}));
+}
+
 TEST(StationSession, ASaveWhoseLateLoadFailsLeavesTheFileAndKeepsTheReadings) {
   SessionOnBoard line;
   const auto file = line.folder / "DatasVesk.bin";

@@ -19,6 +19,10 @@ source scripts/compiler-cache.sh
 # Qt is not built for ThreadSanitizer, so its runs are the threaded core's tests, without Qt.
 threaded=(test_common test_link test_acquisition test_history test_posting test_station
           test_http test_integrations test_web test_cli vesk-cli vesk-board-sim)
+# The INDI driver too, where libindi is installed: the web page's jobs cross into its thread.
+if [ -e /usr/include/libindi/indiweather.h ]; then
+  threaded+=(test_indi indi_vesk_weather)
+fi
 
 build_asan() {
   cmake --preset asan "${cache_args[@]}" >/dev/null
@@ -58,7 +62,7 @@ asan_soak() {
 tsan() {
   TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/sanitizers/tsan.supp" \
     ctest --test-dir build-tsan --output-on-failure -j "$((2 * jobs))" --timeout 600 \
-      -R '^(common|link|acquisition|history|posting|station|http|integrations|web|cli)\.'
+      -R '^(common|link|acquisition|history|posting|station|http|integrations|web|cli|indi)\.'
 }
 
 step="${1:-all}"

@@ -4,6 +4,11 @@
 
 namespace vesk {
 
+void SessionSchedule::SetPollPeriod(Clock::duration period) {
+  nextPoll_ += period - periods_.poll;
+  periods_.poll = period;
+}
+
 void SessionSchedule::Connected(Clock::time_point now) {
   running_ = true;
   nextPoll_ = now + periods_.poll;

@@ -24,7 +24,9 @@ class SessionSchedule {
   explicit SessionSchedule(Periods periods) : periods_(periods) {}
 
   void SetPeriods(const Periods& periods) { periods_ = periods; }
-  void SetPollPeriod(Clock::duration period) { periods_.poll = period; }
+  // The next poll falls a new period after the last one was due (at once when that has
+  // passed): a client that asks for faster polls sees them from now on.
+  void SetPollPeriod(Clock::duration period);
   const Periods& periods() const { return periods_; }
 
   // The connection is complete: the next poll a period on; the first one of a start also

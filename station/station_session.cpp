@@ -59,9 +59,13 @@ bool StationSession::RunQueued(const std::function<bool()>& enough) {
   if (enough || !options_.scheduled) {
     return queue_.RunQueued(enough);
   }
-  // A due poll or save goes first, whatever keeps arriving.
-  return queue_.RunQueued([this] {
-    return schedule_.WhatIsDue(Clock::now(), Reconnecting()) != SessionSchedule::Due::Nothing;
+  // A due poll or save goes first, whatever keeps arriving; and after a slice the face's loop
+  // has its turn (a stop signal, INDI's own messages) before the rest.
+  const auto sliceEnd = Clock::now() + kJobSlice;
+  return queue_.RunQueued([this, sliceEnd] {
+    const auto now = Clock::now();
+    return now >= sliceEnd ||
+           schedule_.WhatIsDue(now, Reconnecting()) != SessionSchedule::Due::Nothing;
   });
 }
 

@@ -36,6 +36,8 @@ class SessionIntegrations;
 class StationSession {
  public:
   using Clock = SessionSchedule::Clock;
+  // How long RunQueued runs jobs before its face's loop has its turn again.
+  static constexpr std::chrono::milliseconds kJobSlice{20};
 
   struct Options {
     // Reconnection attempts (the port opened, the version exchanged: up to the link's read
@@ -62,8 +64,8 @@ class StationSession {
   void Post(std::function<void()> job) { queue_.Post(std::move(job)); }
   bool TryPost(std::function<void()> job) { return queue_.TryPost(std::move(job)); }
   // Runs the queued jobs until none is left, or until enough answers true (a scheduled
-  // session: until a poll, save or attempt is due); the thread is woken again for the rest.
-  // Whether jobs were left.
+  // session: until a poll, save or attempt is due, or kJobSlice has passed); the thread is
+  // woken again for the rest. Whether jobs were left.
   bool RunQueued(const std::function<bool()>& enough = {});
 
   // A scheduled session: runs what is due now (the periodic save, then the poll or, while the

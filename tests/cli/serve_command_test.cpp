@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -17,9 +18,12 @@
 #include "history/history_format.h"
 #include "history/history_load.h"
 #include "tests/cli/cli_run.h"
+#include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/web/web_flood.h"
+#include "web/password_hash.h"
 
 namespace vesk {
 namespace {
@@ -80,13 +84,14 @@ class Serve : public ::testing::Test {
     ASSERT_FALSE(devicePath.empty()) << "the simulated board did not start";
   }
 
-  // Starts run number `run` of serve, polling every 0.2 s.
-  void startServe(int run, std::vector<std::string> extra = {"--json"}) {
+  // Starts run number `run` of serve, polling every `interval` seconds.
+  void startServe(int run, std::vector<std::string> extra = {"--json"},
+                  const std::string& interval = "0.2") {
     const auto logs = folder / ("log" + std::to_string(run));
     std::filesystem::create_directory(logs);
     std::vector<std::string> args = {
         "--log-folder", logs.string(), "serve",      "--folder", folder.path().string(),
-        "--port",       "3",           "--interval", "0.2"};
+        "--port",       "3",           "--interval", interval};
     args.insert(args.end(), extra.begin(), extra.end());
     serve = std::make_unique<test::SimProcess>(VESK_CLI_PATH, std::move(args));
   }
@@ -321,6 +326,54 @@ TEST_F(Serve, PeriodicSavesAtTheSettingsPeriodOutliveAKill) {
   const std::vector<double> history = historyDates();
   EXPECT_GE(history.size(), static_cast<std::size_t>(saved));
   ExpectEveryPrintedReading(history, printed.readings);
+}
+
+// Eight pages asking for everything that costs the station's thread (every window's series of
+// a month's history, downloads of all of it and of a range without records, the heater) for
+// 10 s while serve polls every second: each poll comes within a period and a half of the one
+// before, the pages are answered, and serve ends cleanly (under ThreadSanitizer a race ends it
+// with an error).
+TEST_F(Serve, PagesFloodingTheStationNeverHoldItsPolls) {
+  const int webPort = test::FreeLoopbackPort();
+  std::ofstream(folder / "VeskLevel.ini")
+      << "[Misc]\r\nReconnectPeriod=0.2\r\n[Web]\r\nEnabled=1\r\nPort=" << webPort << "\r\n";
+  WritePasswordHash(folder.path(), HashPassword("dome key"));
+  const test::CliResult month =
+      test::RunCli(folder.path(), {"history", "generate", "--days", "30", "--period", "10",
+                                   (folder / "DatasVesk.bin").string()});
+  ASSERT_EQ(month.exitCode, 0) << month.err;
+  startBoard();
+  startServe(1, {"--json"}, "1");
+  ASSERT_TRUE(readUntil([&] { return printed.readings.size() >= 2; }));
+  std::map<std::string, std::map<int, int>> answers;
+  {
+    test::WebFlood flood(webPort, 8, "dome+key");
+    ASSERT_TRUE(flood.LoggedIn());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    ASSERT_TRUE(readUntil([&] { return std::chrono::steady_clock::now() >= end; },
+                          std::chrono::milliseconds(1500)))
+        << "a poll came more than 1.5 s after the one before";
+    answers = flood.Answers();
+  }
+  EXPECT_EQ(stopServe(), 0);
+  EXPECT_EQ(printed.failures, 0);
+  for (const char* kind : {"series", "empty csv", "csv", "operation"}) {
+    EXPECT_GT(answers[kind][200], 0) << kind;
+    for (const auto& [status, count] : answers[kind]) {
+      EXPECT_TRUE(status == 200 || status == 503)
+          << kind << ": " << count << " answered " << status;
+    }
+  }
+  // The scheduled polls' records, with the operations' own polls (one every 2 s) between them.
+  const std::vector<double> history = historyDates();
+  // The printed dates have 15 digits.
+  const auto first =
+      std::lower_bound(history.begin(), history.end(), printed.readings.front() - 1e-9);
+  ASSERT_NE(first, history.end());
+  ASSERT_GE(history.end() - first, 12);
+  for (auto at = first + 1; at != history.end(); ++at) {
+    EXPECT_LE((*at - at[-1]) * 86400, 1.5) << "record " << (at - history.begin());
+  }
 }
 
 // A program folder whose file system fills up while serve runs (a small tmpfs): neither the

@@ -4,16 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/datetime.h"
 #include "common/folder_lock.h"
 #include "common/number_text.h"
 #include "history/history_format.h"
@@ -24,6 +27,8 @@
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_child.h"
+#include "tests/web/web_flood.h"
+#include "web/password_hash.h"
 
 namespace vesk {
 namespace {
@@ -226,6 +231,65 @@ TEST_F(IndiDriver, ReportsTheBoardJudgesItsSafetyAndDrivesItsHeater) {
       ++at;
     }
     EXPECT_LT(at, log.size()) << line << " missing or out of order";
+  }
+}
+
+// The web page enabled in the driver's folder, with a month's history: eight pages asking for
+// every window's series and downloads for 10 s, and an operator switching the heater, while
+// the driver polls every second. Everything runs on INDI's thread, the polls first: each comes
+// within a period and a half of the one before, the driver never dies (indiserver would start
+// it again: a second "Application opened"), and under ThreadSanitizer it finds no race.
+TEST_F(IndiDriver, PagesFloodingTheDriversPageNeverHoldItsPolls) {
+  const int webPort = test::FreeLoopbackPort();
+  std::ofstream(driverFolder / "VeskLevel.ini")
+      << "[Misc]\r\nReconnectPeriod=0.2\r\n[Web]\r\nEnabled=1\r\nPort=" << webPort << "\r\n";
+  WritePasswordHash(driverFolder, HashPassword("dome key"));
+  const test::CliResult month =
+      test::RunProgram(scratch, VESK_CLI_PATH,
+                       {"--log-folder", scratch.string(), "history", "generate", "--days", "30",
+                        "--period", "10", (driverFolder / "DatasVesk.bin").string()});
+  ASSERT_EQ(month.exitCode, 0) << month.err;
+  startBoard();
+  Set("DEVICE_PORT.PORT=" + devicePath);
+  Set("CONNECTION.CONNECT=On");
+  ASSERT_TRUE(AwaitValue("CONNECTION.CONNECT", "On"));
+  Set("WEATHER_UPDATE.PERIOD=1");
+  const TDateTime polledEverySecond = Now();
+  std::map<std::string, std::map<int, int>> answers;
+  {
+    test::WebFlood flood(webPort, 8, "dome+key");
+    ASSERT_TRUE(flood.LoggedIn());
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < end) {
+      EXPECT_EQ(Get("CONNECTION.CONNECT"), "On");
+    }
+    answers = flood.Answers();
+  }
+  Set("CONNECTION.DISCONNECT=On");
+  ASSERT_TRUE(AwaitValue("CONNECTION.DISCONNECT", "On"));
+
+  for (const char* kind : {"series", "empty csv", "csv", "operation"}) {
+    EXPECT_GT(answers[kind][200], 0) << kind;
+    for (const auto& [status, count] : answers[kind]) {
+      EXPECT_TRUE(status == 200 || status == 503)
+          << kind << ": " << count << " answered " << status;
+    }
+  }
+  EXPECT_TRUE(OrderReceived("A0 01")) << "the operator's heater order never reached the board";
+  const std::vector<std::string> log = DriverLog();
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(),
+                    [](const std::string& line) { return line.starts_with("Application opened"); }),
+      1)
+      << "the driver died";
+  TTinfosRec history;
+  LoadHistory(driverFolder / "DatasVesk.bin", kCurrentHistoryTag, history);
+  const auto first =
+      std::find_if(history.begin(), history.end(),
+                   [polledEverySecond](const TinfosRec& r) { return r.Date > polledEverySecond; });
+  ASSERT_GE(history.end() - first, 10) << "fewer polls than seconds";
+  for (auto at = first + 1; at != history.end(); ++at) {
+    EXPECT_LE((at->Date - at[-1].Date) * 86400, 1.5) << "record " << (at - history.begin());
   }
 }
 

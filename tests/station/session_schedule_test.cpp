@@ -89,13 +89,16 @@ TEST(SessionSchedule, ALostLinkIsLookedForEachReconnectionPeriodWithoutPolls) {
   EXPECT_EQ(schedule.NextDue(false), At(8.8));
 }
 
-TEST(SessionSchedule, ANewPollPeriodTakesEffectFromTheNextPoll) {
+TEST(SessionSchedule, ANewPollPeriodCountsFromTheLastPoll) {
   SessionSchedule schedule = Schedule();
   schedule.Connected(At(0));
   schedule.SetPollPeriod(milliseconds(250));
+  EXPECT_EQ(schedule.NextDue(false), At(0.25)) << "faster polls from now on";
   schedule.PollStarted();
-  schedule.PollEnded(At(1.01));
-  EXPECT_EQ(schedule.NextDue(false), At(1.25));
+  schedule.PollEnded(At(0.3));
+  EXPECT_EQ(schedule.NextDue(false), At(0.5));
+  schedule.SetPollPeriod(seconds(2));
+  EXPECT_EQ(schedule.NextDue(false), At(2.25));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cli/board_session.h"
 #include "cli/settings_output.h"
 #include "common/exceptions.h"
+#include "device/heating_change.h"
 #include "device/threshold_values.h"
 
 namespace vesk::cli {
@@ -34,15 +35,8 @@ const std::string kHeatingUsage =
     "                ErrorMes on failure\n";
 
 // What heating set was asked to change.
-struct NewHeating {
-  std::optional<double> celsius;
-  std::optional<double> percent;
-  std::optional<std::uint8_t> power;
-  std::optional<bool> automatic;
-};
-
-NewHeating TakeNewHeating(std::vector<std::string>& args) {
-  NewHeating asked;
+HeatingChange TakeNewHeating(std::vector<std::string>& args) {
+  HeatingChange asked;
   if (const auto temp = TakeOption(args, "--temp")) {
     asked.celsius = NumberFrom("--temp", *temp, kTemperatureThresholdRange.minimum,
                                kTemperatureThresholdRange.maximum);
@@ -52,9 +46,8 @@ NewHeating TakeNewHeating(std::vector<std::string>& args) {
         NumberFrom("--rh", *rh, kHumidityThresholdRange.minimum, kHumidityThresholdRange.maximum);
   }
   if (const auto power = TakeOption(args, "--power")) {
-    asked.power = static_cast<std::uint8_t>(
-        WholeNumber("--power", *power, static_cast<long long>(kPowerLevelRange.minimum),
-                    static_cast<long long>(kPowerLevelRange.maximum)));
+    asked.power = WholeNumber("--power", *power, static_cast<long long>(kPowerLevelRange.minimum),
+                              static_cast<long long>(kPowerLevelRange.maximum));
   }
   if (const auto automatic = TakeOption(args, "--auto")) {
     asked.automatic = OnOff("--auto", *automatic);
@@ -81,7 +74,7 @@ int RunHeatingCommand(CliContext& context) {
   const BoardOptions options = TakeBoardOptions(context.args);
   // The options' values are numbers and on/off, so "set" is the subcommand wherever it is.
   const bool set = TakeFlag(context.args, "set");
-  const std::optional<NewHeating> asked =
+  const std::optional<HeatingChange> asked =
       set ? std::optional(TakeNewHeating(context.args)) : std::nullopt;
   ExpectNoArguments(context.args);
 
@@ -89,14 +82,7 @@ int RunHeatingCommand(CliContext& context) {
     station.GetCurrentSetup();
     Poll(station);
     if (asked) {
-      const HeatingState& held = station.Heating();
-      const HeatingSetup setup{
-          {asked->celsius ? TemperatureThresholdWord(*asked->celsius) : held.gSeuil_Temp_asWord,
-           asked->percent ? HumidityThresholdWord(*asked->percent, station.Humidity())
-                          : held.gSeuil_RH_asWord},
-          asked->automatic.value_or(held.gAutoTempRH_Heat),
-          asked->power.value_or(held.gPowerHeaterLevel)};
-      station.UpdateSetup(setup);
+      station.ChangeHeating(*asked);
       Poll(station);
     }
     context.out << (options.json ? HeatingJson(station.Heating(), station.Humidity())

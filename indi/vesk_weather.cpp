@@ -166,10 +166,11 @@ bool VeskWeather::ISNewSwitch(const char* dev, const char* name, ISState* states
     if (property != nullptr) {
       IUUpdateSwitch(property, states, names, n);
       const bool on = property->sp[0].s == ISS_ON;
-      Station& station = session_->station();
-      const bool done = property == &HeaterSP
-                            ? RunOrder("Heater", [&] { station.EnableHeater(on ? 1 : 0); })
-                            : RunOrder("Automatic heating", [&] { station.SetAutoHeating(on); });
+      const bool done =
+          property == &HeaterSP
+              ? RunOrder("Heater", [on](Station& station) { station.EnableHeater(on ? 1 : 0); })
+              : RunOrder("Automatic heating",
+                         [on](Station& station) { station.SetAutoHeating(on); });
       property->s = done ? IPS_OK : IPS_ALERT;
       PublishHeating(false);
       return true;
@@ -197,8 +198,6 @@ bool VeskWeather::ISNewNumber(const char* dev, const char* name, double values[]
 }
 
 bool VeskWeather::SetHeatingNumbers(double values[], char* names[], int n) {
-  const HeatingState held = session_->station().Heating();
-  const HumidityConstants humidity = session_->station().Humidity();
   const double* celsius = ValueOf(HeatingN[0].name, values, names, n);
   const double* percent = ValueOf(HeatingN[1].name, values, names, n);
   const double* power = ValueOf(HeatingN[2].name, values, names, n);
@@ -219,31 +218,31 @@ bool VeskWeather::SetHeatingNumbers(double values[], char* names[], int n) {
       return true;
     }
   }
-  const HeatingSetup setup{
-      {celsius ? TemperatureThresholdWord(*celsius) : held.gSeuil_Temp_asWord,
-       percent ? HumidityThresholdWord(*percent, humidity) : held.gSeuil_RH_asWord},
-      held.gAutoTempRH_Heat,
-      power ? PowerLevelByte(static_cast<long long>(*power)) : held.gPowerHeaterLevel};
-  const bool done = RunOrder("Heating setup", [&] { session_->station().UpdateSetup(setup); });
+  HeatingChange change;
+  if (celsius) {
+    change.celsius = *celsius;
+  }
+  if (percent) {
+    change.percent = *percent;
+  }
+  if (power) {
+    change.power = static_cast<long long>(*power);
+  }
+  const bool done =
+      RunOrder("Heating setup", [&change](Station& station) { station.ChangeHeating(change); });
   HeatingNP.s = done ? IPS_OK : IPS_ALERT;
   PublishHeating(true);
   return true;
 }
 
-bool VeskWeather::RunOrder(const char* what, const std::function<void()>& order) {
-  if (session_->Reconnecting()) {
-    LOGF_ERROR("%s: the board does not answer; the link is being looked for", what);
-    return false;
-  }
+bool VeskWeather::RunOrder(const char* what, const std::function<void(Station&)>& order) {
   try {
-    order();
+    session_->Apply(order);
+    return true;
   } catch (const std::exception& e) {
     LOGF_ERROR("%s: %s", what, e.what());
     return false;
   }
-  // The board's new state, as the monitor shows it after an order.
-  session_->Poll(true);
-  return true;
 }
 
 bool VeskWeather::OpenSession(const std::string& path) {

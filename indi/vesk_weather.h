@@ -62,9 +62,9 @@ class VeskWeather : public INDI::Weather, private StationObserver {
   void PublishReading();
   void PublishSafety();
   void PublishHeating(bool thresholdsToo);
-  // An order to the board from a control, then the poll that shows its effect; the
-  // failure told to the client.
-  bool RunOrder(const char* what, const std::function<void()>& order);
+  // An order to the board from a control through the session's one way to apply it (the
+  // poll that shows its effect follows); the failure told to the client.
+  bool RunOrder(const char* what, const std::function<void(Station&)>& order);
   bool SetHeatingNumbers(double values[], char* names[], int n);
   std::chrono::milliseconds Period() const;
 

@@ -6,10 +6,7 @@
 #include "acquisition/model_type.h"
 #include "acquisition/readings_text.h"
 #include "acquisition/sensor_conversions.h"
-#include "common/exceptions.h"
 #include "common/number_text.h"
-#include "device/heating_orders.h"
-#include "device/threshold_values.h"
 #include "integrations/integrations.h"
 #include "link/device_identity.h"
 #include "plots/series_values.h"
@@ -21,7 +18,8 @@ namespace {
 // The station as the web page reads it, on the session's thread.
 class StationForWeb final : public WebStation {
  public:
-  StationForWeb(Station& station, SessionQueue& queue) : station_(station), queue_(queue) {}
+  StationForWeb(Station& station, SessionQueue& queue, SessionIntegrations::ApplyOrder apply)
+      : station_(station), queue_(queue), apply_(std::move(apply)) {}
 
   bool Post(std::function<void()> job) override { return queue_.TryPost(std::move(job)); }
   void Continue(std::function<void()> job) override { queue_.Post(std::move(job)); }
@@ -31,51 +29,42 @@ class StationForWeb final : public WebStation {
     return {id.DisplayRH_int, id.DisplayTempHot, HasWeatherModule(id.TypeCam), true};
   }
   std::string Operate(const WebOperation& operation) override {
-    using Kind = WebOperation::Kind;
-    if (!station_.Connected()) {
-      throw Exception("The board is not connected");
-    }
-    switch (operation.kind) {
-      case Kind::Heater:
-        station_.EnableHeater(operation.on ? 1 : 0);
-        break;
-      case Kind::AutoHeat:
-        station_.SetAutoHeating(operation.on);
-        break;
-      case Kind::Thresholds: {
-        HeatingSetup setup;
-        setup.thresholds.gSeuil_Temp_asWord = TemperatureThresholdWord(operation.celsius);
-        setup.thresholds.gSeuil_RH_asWord =
-            HumidityThresholdWord(operation.percent, station_.Humidity());
-        setup.gAutoTempRH_Heat = station_.Heating().gAutoTempRH_Heat;
-        setup.gPowerHeaterLevel = PowerLevelByte(operation.power);
-        station_.UpdateSetup(setup);
-        break;
+    apply_([&operation](Station& station) {
+      using Kind = WebOperation::Kind;
+      switch (operation.kind) {
+        case Kind::Heater:
+          station.EnableHeater(operation.on ? 1 : 0);
+          break;
+        case Kind::AutoHeat:
+          station.SetAutoHeating(operation.on);
+          break;
+        case Kind::Thresholds:
+          station.ChangeHeating({operation.celsius, operation.percent, operation.power, {}});
+          break;
+        case Kind::ManualCooling:
+          station.SetManualCooler(operation.on);
+          break;
+        case Kind::AutoCooling:
+          station.SetAutoCooler(operation.on);
+          break;
+        case Kind::Aperture:
+          station.SetListAperture(operation.index);
+          break;
+        case Kind::Iris:
+          station.CloseIris(true, static_cast<std::uint8_t>(operation.index));
+          break;
+        case Kind::Focus:
+          station.SendFocusOrder(operation.PlanFocus(station.Lens().AbsolFocus));
+          break;
       }
-      case Kind::ManualCooling:
-        station_.SetManualCooler(operation.on);
-        break;
-      case Kind::AutoCooling:
-        station_.SetAutoCooler(operation.on);
-        break;
-      case Kind::Aperture:
-        station_.SetListAperture(operation.index);
-        break;
-      case Kind::Iris:
-        station_.CloseIris(true, static_cast<std::uint8_t>(operation.index));
-        break;
-      case Kind::Focus:
-        station_.SendFocusOrder(operation.PlanFocus(station_.Lens().AbsolFocus));
-        break;
-    }
-    // The page shows the board's new state, as the window does after a change.
-    station_.PollDevice(true);
+    });
     return "Done: " + operation.Text();
   }
 
  private:
   Station& station_;
   SessionQueue& queue_;
+  const SessionIntegrations::ApplyOrder apply_;
 };
 
 // What the window shows after a poll, for the live page.
@@ -136,13 +125,13 @@ WebLiveState LiveState(const Station& station, const TDataOUT* out) {
 class Integrations final : public SessionIntegrations {
  public:
   Integrations(const StationSettings& settings, Line log, Line status, Station& station,
-               SessionQueue& queue)
+               SessionQueue& queue, ApplyOrder apply)
       : enabled_(settings.alpaca.Enabled || settings.mqtt.Enabled || settings.web.Enabled),
         web_(settings.web),
         log_(log),
         status_(std::move(status)),
         station_(station),
-        forWeb_(station, queue),
+        forWeb_(station, queue, std::move(apply)),
         integrations_(settings.alpaca, settings.mqtt, Options(std::move(log))) {
     integrations_.SetStatusListener([this](const std::string&) { TellStatus(); });
     if (web_.Enabled) {
@@ -246,9 +235,10 @@ class Integrations final : public SessionIntegrations {
 std::unique_ptr<SessionIntegrations> SessionIntegrations::Make(const StationSettings& settings,
                                                                Line log, Line status,
                                                                Station& station,
-                                                               SessionQueue& queue) {
-  return std::make_unique<Integrations>(settings, std::move(log), std::move(status), station,
-                                        queue);
+                                                               SessionQueue& queue,
+                                                               ApplyOrder apply) {
+  return std::make_unique<Integrations>(settings, std::move(log), std::move(status), station, queue,
+                                        std::move(apply));
 }
 
 }  // namespace vesk

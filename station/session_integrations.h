@@ -18,13 +18,15 @@ struct TDataOUT;
 class SessionIntegrations {
  public:
   using Line = std::function<void(const std::string& text)>;
+  // The session's one way to send an order to the board (StationSession::Apply).
+  using ApplyOrder = std::function<void(const std::function<void(Station&)>& order)>;
 
   // log: each line for the event log; status: the status text after each change. Both are
   // called from the servers' threads. The web page reads the station only in jobs it
   // queues as requests on the session's queue, run on the session's thread.
   static std::unique_ptr<SessionIntegrations> Make(const StationSettings& settings, Line log,
                                                    Line status, Station& station,
-                                                   SessionQueue& queue);
+                                                   SessionQueue& queue, ApplyOrder apply);
 
   virtual ~SessionIntegrations() = default;
   virtual bool Enabled() const = 0;

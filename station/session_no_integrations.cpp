@@ -5,7 +5,8 @@
 namespace vesk {
 
 std::unique_ptr<SessionIntegrations> SessionIntegrations::Make(const StationSettings&, Line, Line,
-                                                               Station&, SessionQueue&) {
+                                                               Station&, SessionQueue&,
+                                                               ApplyOrder) {
   return nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 #include "acquisition/poll_driver.h"
 #include "acquisition/sensor_conversions.h"
+#include "device/heating_change.h"
 #include "device/heating_orders.h"
 #include "device/identity_orders.h"
 #include "history/history_load.h"
@@ -133,6 +134,9 @@ class Station {
   // "Update into device": the new values are held (and stay held when the board refuses
   // them), written, then read back.
   void UpdateSetup(const HeatingSetup& setup);
+  // A change of some of the setup's values (the faces' heating orders): the others keep the
+  // board's, read first when none was read since the connection; then as UpdateSetup.
+  void ChangeHeating(const HeatingChange& change);
   // Automatic heating on or off, written with the held thresholds and power level. Before a
   // read-back the held thresholds are zero counts rather than the board's, so they are read
   // first instead of being written over the board's own.

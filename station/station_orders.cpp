@@ -2,6 +2,7 @@
 #include "common/event_log.h"
 #include "device/bootloader_order.h"
 #include "device/cooling_orders.h"
+#include "device/heating_change.h"
 #include "station/station.h"
 
 namespace vesk {
@@ -34,6 +35,18 @@ void Station::UpdateSetup(const HeatingSetup& setup) {
   heating_.gAutoTempRH_Heat = setup.gAutoTempRH_Heat;
   SetConfig();
   GetCurrentSetup();
+}
+
+void Station::ChangeHeating(const HeatingChange& change) {
+  // The thresholds not given are the board's own, read first when none was read since the
+  // connection (the counts held before are zeros).
+  if ((!change.celsius || !change.percent) && !thresholdsReadBack_) {
+    GetCurrentSetup();
+  }
+  const HeatingSetup held{{heating_.gSeuil_Temp_asWord, heating_.gSeuil_RH_asWord},
+                          heating_.gAutoTempRH_Heat,
+                          heating_.gPowerHeaterLevel};
+  UpdateSetup(MergeHeatingSetup(held, change, humidity_));
 }
 
 void Station::SetAutoHeating(bool on) {

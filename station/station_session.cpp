@@ -152,7 +152,8 @@ void StationSession::StartIntegrations() {
   }
   integrations_ = SessionIntegrations::Make(
       settings_, [](const std::string& line) { WriteLog(line); },
-      [this](const std::string& text) { observer_.IntegrationsStatus(text); }, station_, queue_);
+      [this](const std::string& text) { observer_.IntegrationsStatus(text); }, station_, queue_,
+      [this](const std::function<void(Station&)>& order) { Apply(order); });
   if (integrations_) {
     integrations_->SetPollPeriod(pollPeriod_);
     integrations_->Start();
@@ -253,6 +254,19 @@ void StationSession::Disconnect() {
   if (integrations_) {
     integrations_->LinkClosed();
   }
+}
+
+void StationSession::Apply(const std::function<void(Station&)>& order) {
+  thread_.Check("StationSession::Apply");
+  if (Reconnecting()) {
+    throw Exception("The board does not answer; the link is being looked for");
+  }
+  if (!station_.Connected()) {
+    throw Exception("The board is not connected");
+  }
+  order(station_);
+  // The board's new state, as every face shows it after an order.
+  Poll(true);
 }
 
 bool StationSession::Poll(bool wait, bool correctWindSpeed, const std::string& factorText) {

@@ -121,6 +121,12 @@ class StationSession {
   // The link is lost and looked for: the operator still sees a connection.
   bool Reconnecting() const { return reconnection_.Reconnecting(); }
 
+  // An order to the board from a face (the web page, the INDI driver): refused while the link
+  // is looked for ("The board does not answer; the link is being looked for") or closed ("The
+  // board is not connected"), sent (each order logs its own line), then the poll that shows
+  // the board's new state. Raises the refusal or the board's failure.
+  void Apply(const std::function<void(Station&)>& order);
+
   // Starts a poll; with wait, returns once it is applied. False while one runs.
   bool Poll(bool wait, bool correctWindSpeed = false, const std::string& factorText = "");
   // The poll timer's period, for the integrations: a reading older than three periods is

@@ -222,6 +222,32 @@ TEST(StationSession, AFailureAfterTheVersionGoesBackToTheAttempts) {
   EXPECT_EQ(line.observer.told.back(), "connected same");
 }
 
+// Every face's order goes one way: refused with nothing sent while the board is not connected
+// or its link is looked for, otherwise sent and followed by the poll that shows its effect.
+TEST(StationSession, AnOrderIsRefusedWithoutALinkAndFollowedByAPoll) {
+  test::SessionOnBoard line;
+  int sent = 0;
+  const auto refusal = [&] {
+    try {
+      line.session.Apply([&sent](Station&) { ++sent; });
+    } catch (const Exception& e) {
+      return std::string(e.what());
+    }
+    return std::string();
+  };
+  EXPECT_EQ(refusal(), "The board is not connected");
+  ASSERT_TRUE(line.session.Connect(3));
+  const auto told = line.observer.told.size();
+  EXPECT_EQ(refusal(), "");
+  EXPECT_EQ(sent, 1);
+  ASSERT_EQ(line.observer.told.size(), told + 1);
+  EXPECT_EQ(line.observer.told.back(), "poll S");
+
+  ASSERT_TRUE(line.polls("FFF"));
+  EXPECT_EQ(refusal(), "The board does not answer; the link is being looked for");
+  EXPECT_EQ(sent, 1);
+}
+
 // The window's attempts run on a thread of their own and end through the session's queue,
 // whose wake-ups here reach the test's thread.
 struct Wakes {

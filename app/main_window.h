@@ -39,7 +39,7 @@ class SessionEvents;
 class SetupPage;
 class Station;
 class StationSession;
-class ThreadRequest;
+struct PollResult;
 class WeatherDebugPage;
 class WindSpeedPage;
 struct TSeriesFlags;
@@ -139,7 +139,7 @@ class TMAINForm : public QMainWindow, private StationObserver {
   void Identified(bool newConnection, bool restoring) override;
   void Connected(bool newConnection) override;
   void ConnectFailed(const std::string& text) override;
-  void PollApplied(const ThreadRequest& sender) override;
+  void PollApplied(const PollResult& result) override;
   void LinkLost() override;
   void IntegrationsStatus(const std::string& text) override;
   void LogTrouble(const std::string& text, bool failing) override;

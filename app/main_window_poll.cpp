@@ -9,7 +9,6 @@
 
 #include "acquisition/gui/readings_panel.h"
 #include "acquisition/readings_text.h"
-#include "acquisition/thread_request.h"
 #include "app/main_window.h"
 #include "common/event_log.h"
 #include "common/number_text.h"
@@ -21,6 +20,7 @@
 #include "lens/gui/lens_basic_page.h"
 #include "plots/gui/plot_options_group.h"
 #include "plots/gui/wind_speed_page.h"
+#include "station/poll_result.h"
 #include "station/station.h"
 #include "station/station_session.h"
 
@@ -58,16 +58,16 @@ void TMAINForm::ShowPollCounters() {
       FormatText("%u / failed=%u", station().NbPools(), station().NbPoolsFailed())));
 }
 
-void TMAINForm::PollApplied(const ThreadRequest& sender) {
+void TMAINForm::PollApplied(const PollResult& result) {
   try {
-    if (sender.ErrorMes.empty()) {
-      ApplySuccess(sender.FDataOUT);
+    if (result.Succeeded()) {
+      ApplySuccess(result.data);
     } else {
       if (TabSheetConfig->actionsGroup()->FailureSound()) {
         PlaySoundFile("narf.wav");
       }
       ResetReadings();
-      WriteLog("RS232 Link Error -> " + sender.ErrorMes);
+      WriteLog("RS232 Link Error -> " + result.failure);
       ShowPollCounters();
     }
   } catch (const std::exception& e) {

@@ -4,11 +4,11 @@
 #include <exception>
 #include <ostream>
 
-#include "acquisition/thread_request.h"
 #include "common/program_folder.h"
 #include "link/serial_port.h"
 #include "settings/settings_file.h"
 #include "settings/settings_keys.h"
+#include "station/poll_result.h"
 #include "station/reconnection.h"
 
 namespace vesk::cli {
@@ -125,10 +125,10 @@ int WithBoard(CliContext& context, const BoardOptions& options,
 
 std::string PollOnce(Station& station, TDataOUT* data) {
   std::string failure = "No poll ran";
-  station.SetPollPresenter([&failure, data](const ThreadRequest& worker) {
-    failure = worker.ErrorMes;
+  station.SetPollPresenter([&failure, data](const PollResult& result) {
+    failure = result.failure;
     if (data != nullptr) {
-      *data = worker.FDataOUT;
+      *data = result.data;
     }
   });
   station.PollDevice(true);

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <thread>
 
-#include "acquisition/thread_request.h"
 #include "cli/board_session.h"
 #include "cli/device_output.h"
+#include "station/poll_result.h"
 
 namespace vesk::cli {
 namespace {
@@ -82,17 +82,16 @@ int RunPollCommand(CliContext& context) {
 
   long long succeeded = 0;
   long long k = 0;
-  station->SetPollPresenter([&](const ThreadRequest& worker) {
-    if (worker.ErrorMes.empty()) {
+  station->SetPollPresenter([&](const PollResult& result) {
+    if (result.failure.empty()) {
       ++succeeded;
     }
     if (options.json) {
-      context.out << (worker.ErrorMes.empty() ? PollJson(worker.FDataOUT)
-                                              : ErrorJson(worker.ErrorMes));
-    } else if (worker.ErrorMes.empty()) {
-      context.out << "Poll " << k << ":\n" << PollText(identity, worker.FDataOUT);
+      context.out << (result.failure.empty() ? PollJson(result.data) : ErrorJson(result.failure));
+    } else if (result.failure.empty()) {
+      context.out << "Poll " << k << ":\n" << PollText(identity, result.data);
     } else {
-      context.err << "Poll " << k << ": " << worker.ErrorMes << "\n";
+      context.err << "Poll " << k << ": " << result.failure << "\n";
     }
     context.out << std::flush;
   });

@@ -4,12 +4,12 @@
 #include <ostream>
 #include <string>
 
-#include "acquisition/thread_request.h"
 #include "cli/cli_command.h"
 #include "cli/serve_output.h"
 #include "cli/serve_wait.h"
 #include "common/datetime.h"
 #include "common/event_log.h"
+#include "station/poll_result.h"
 
 namespace vesk::cli {
 
@@ -56,15 +56,15 @@ void ServeLoop::ConnectFailed(const std::string& text) {
   PrintError(text);
 }
 
-void ServeLoop::PollApplied(const ThreadRequest& worker) {
+void ServeLoop::PollApplied(const PollResult& result) {
   ++polls_;
-  const bool succeeded = worker.ErrorMes.empty();
+  const bool succeeded = result.Succeeded();
   const Station& station = session_.station();
   // A reading is printed with the date its history record holds.
   const TDateTime when =
       succeeded && !station.Datas().empty() ? station.Datas().back().Date : Now();
-  out_ << (options_.json ? ServePollJson(polls_, when, worker)
-                         : ServePollText(polls_, when, station.Identity(), worker))
+  out_ << (options_.json ? ServePollJson(polls_, when, result)
+                         : ServePollText(polls_, when, station.Identity(), result))
        << std::flush;
 }
 

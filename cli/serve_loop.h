@@ -41,7 +41,7 @@ class ServeLoop : private StationObserver {
  private:
   // What the session tells.
   void ConnectFailed(const std::string& text) override;
-  void PollApplied(const ThreadRequest& worker) override;
+  void PollApplied(const PollResult& result) override;
   void LogTrouble(const std::string& text, bool failing) override;
 
   // Standard error is written from the log's threads too.

@@ -2,22 +2,22 @@
 
 #include "acquisition/model_type.h"
 #include "acquisition/readings_text.h"
-#include "acquisition/thread_request.h"
 #include "cli/device_output.h"
 #include "cli/json_writer.h"
 #include "common/event_log.h"
 #include "common/number_text.h"
+#include "station/poll_result.h"
 #include "station/station_state.h"
 
 namespace vesk::cli {
 
 std::string ServePollText(long long poll, TDateTime when, const IdentityState& identity,
-                          const ThreadRequest& worker) {
+                          const PollResult& result) {
   std::string text = "Poll " + std::to_string(poll) + ": ";
-  if (!worker.ErrorMes.empty()) {
-    return LogLine(when, text + worker.ErrorMes) + "\n";
+  if (!result.failure.empty()) {
+    return LogLine(when, text + result.failure) + "\n";
   }
-  const TinfosRec& rec = worker.FDataOUT.infosRec;
+  const TinfosRec& rec = result.data.infosRec;
   const ReadingsTexts readings = FormatReadings(rec);
   text += "outside " + readings.LabelTemp + " " + readings.LabelRH + " (dew point " +
           readings.LabelPR + "), inside " + readings.LabeltempInsideCamera;
@@ -35,13 +35,13 @@ std::string ServePollText(long long poll, TDateTime when, const IdentityState& i
   return LogLine(when, text) + "\n";
 }
 
-std::string ServePollJson(long long poll, TDateTime when, const ThreadRequest& worker) {
+std::string ServePollJson(long long poll, TDateTime when, const PollResult& result) {
   JsonObject json;
   json.add("Date", when).add("Poll", poll);
-  if (!worker.ErrorMes.empty()) {
-    return json.add("ErrorMes", worker.ErrorMes).text() + "\n";
+  if (!result.failure.empty()) {
+    return json.add("ErrorMes", result.failure).text() + "\n";
   }
-  return AddPollFields(json, worker.FDataOUT).text() + "\n";
+  return AddPollFields(json, result.data).text() + "\n";
 }
 
 }  // namespace vesk::cli

@@ -5,7 +5,7 @@
 #include "common/datetime.h"
 
 namespace vesk {
-class ThreadRequest;
+struct PollResult;
 struct IdentityState;
 }  // namespace vesk
 
@@ -15,10 +15,10 @@ namespace vesk::cli {
 // stamp and "Poll N: " with the readings the model measures, or the failure text. Ends with a
 // newline.
 std::string ServePollText(long long poll, TDateTime when, const IdentityState& identity,
-                          const ThreadRequest& worker);
+                          const PollResult& result);
 
 // One JSON object on one line: Date (the history's day count), Poll, then the fields of
 // `vesk-cli poll --json`, or ErrorMes for a failed poll.
-std::string ServePollJson(long long poll, TDateTime when, const ThreadRequest& worker);
+std::string ServePollJson(long long poll, TDateTime when, const PollResult& result);
 
 }  // namespace vesk::cli

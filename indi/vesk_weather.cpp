@@ -14,7 +14,6 @@
 
 #include "acquisition/model_type.h"
 #include "acquisition/sensor_conversions.h"
-#include "acquisition/thread_request.h"
 #include "common/event_log.h"
 #include "common/exceptions.h"
 #include "common/number_text.h"
@@ -24,6 +23,7 @@
 #include "integrations/observing_sensors.h"
 #include "plots/dew_point.h"
 #include "settings/settings_file.h"
+#include "station/poll_result.h"
 #include "station/station_settings.h"
 
 namespace vesk::indi {
@@ -392,14 +392,14 @@ void VeskWeather::ArmTimer() {
                       &VeskWeather::OnTimer, this);
 }
 
-void VeskWeather::PollApplied(const ThreadRequest& worker) {
-  if (!worker.ErrorMes.empty()) {
+void VeskWeather::PollApplied(const PollResult& result) {
+  if (!result.Succeeded()) {
     return;
   }
   const IdentityState& id = session_->station().Identity();
-  latest_ = StampedReading{{worker.FDataOUT, id.TypeCam, id.Version, id.DisplayRH_int,
-                            id.DisplayTempHot, id.SerialNumber},
-                           Clock::now()};
+  latest_ = StampedReading{
+      {result.data, id.TypeCam, id.Version, id.DisplayRH_int, id.DisplayTempHot, id.SerialNumber},
+      Clock::now()};
   PublishHeating(false);
 }
 

@@ -48,7 +48,7 @@ class VeskWeather : public INDI::Weather, private StationObserver {
   void CloseSession();
 
   // What the session tells.
-  void PollApplied(const ThreadRequest& worker) override;
+  void PollApplied(const PollResult& result) override;
   void LinkLost() override;
   void ConnectFailed(const std::string& text) override;
 

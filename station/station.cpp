@@ -201,7 +201,7 @@ void Station::ApplyPoll(ThreadRequest& sender) {
     ++polls_.NbPoolsFailed;
   }
   if (presenter_) {
-    presenter_(sender);
+    presenter_(PollResult{sender.ErrorMes, sender.FDataOUT, polls_.NbPools, polls_.NbPoolsFailed});
   }
 }
 

@@ -17,6 +17,7 @@
 #include "history/tinfos_rec.h"
 #include "lens/focus_orders.h"
 #include "link/device_identity.h"
+#include "station/poll_result.h"
 #include "station/station_state.h"
 #include "weather/weather_readout.h"
 
@@ -46,7 +47,7 @@ class Station {
   using PostToMain = PollDriver::PostToMain;
   // Presents an ended poll, after the station has taken its part of it (heating state,
   // counters, the history record).
-  using PollPresenter = std::function<void(const ThreadRequest& sender)>;
+  using PollPresenter = std::function<void(const PollResult& result)>;
   // Shows the thresholds each read-back found.
   using ThresholdsPresenter = std::function<void(const HeatingThresholdTexts& texts)>;
 

@@ -6,7 +6,7 @@
 
 namespace vesk {
 
-class ThreadRequest;
+struct PollResult;
 
 // What a face of the station (the window, vesk-cli serve) is told by its StationSession, to
 // present it. Every hook runs on the session's thread unless it says otherwise; none needs
@@ -30,7 +30,7 @@ class StationObserver {
   virtual void ConnectFailed(const std::string& /*text*/) {}
 
   // Each ended poll, after the station has taken its reading (and put it on the disk).
-  virtual void PollApplied(const ThreadRequest& /*sender*/) {}
+  virtual void PollApplied(const PollResult& /*result*/) {}
   // Polls failed three times in a row: the port is closed; the face stops polling and
   // calls ReconnectTick once per reconnection period until Connected.
   virtual void LinkLost() {}

@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "acquisition/thread_request.h"
 #include "common/event_log.h"
 #include "common/exceptions.h"
 #include "station/session_integrations.h"
@@ -34,7 +33,7 @@ StationSession::StationSession(std::filesystem::path folder, StationSettings set
       station_(std::move(folder),
                [this](std::function<void()> job) { queue_.Post(std::move(job)); }),
       reconnection_(station_) {
-  station_.SetPollPresenter([this](const ThreadRequest& sender) { Present(sender); });
+  station_.SetPollPresenter([this](const PollResult& result) { Present(result); });
   ApplySettings(settings_);
   SetLogTroubleListener(
       [this](const std::string& text, bool failing) { observer_.LogTrouble(text, failing); });
@@ -274,14 +273,14 @@ bool StationSession::Poll(bool wait, bool correctWindSpeed, const std::string& f
   return station_.PollDevice(wait, correctWindSpeed, factorText);
 }
 
-void StationSession::Present(const ThreadRequest& sender) {
-  const bool succeeded = sender.ErrorMes.empty();
+void StationSession::Present(const PollResult& result) {
+  const bool succeeded = result.Succeeded();
   // First: a presentation that fails must not keep the reading from the observatory.
   if (integrations_) {
-    integrations_->PollEnded(succeeded ? &sender.FDataOUT : nullptr);
+    integrations_->PollEnded(succeeded ? &result.data : nullptr);
   }
   try {
-    observer_.PollApplied(sender);
+    observer_.PollApplied(result);
   } catch (const std::exception& e) {
     // The reading is kept and on the disk; the link's state still counts.
     WriteLog(std::string("Exception, Error -> ") + e.what());

@@ -167,7 +167,7 @@ class StationSession {
   static void LogClosed();
 
  private:
-  void Present(const ThreadRequest& sender);
+  void Present(const PollResult& result);
   // Everything after the version exchange, for the operator's connection and a restored
   // link alike; raises the first failure.
   // Whether it was a new connection (false: the same board found again).

@@ -18,7 +18,6 @@
 #include "history/history_format.h"
 #include "history/history_load.h"
 #include "tests/cli/cli_run.h"
-#include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_folder.h"
@@ -329,14 +328,14 @@ TEST_F(Serve, PeriodicSavesAtTheSettingsPeriodOutliveAKill) {
 }
 
 // Eight pages asking for everything that costs the station's thread (every window's series of
-// a month's history, downloads of all of it and of a range without records, the heater) for
+// a month's history, downloads of a day of it and of a range without records, the heater) for
 // 10 s while serve polls every second: each poll comes within a period and a half of the one
 // before, the pages are answered, and serve ends cleanly (under ThreadSanitizer a race ends it
 // with an error).
 TEST_F(Serve, PagesFloodingTheStationNeverHoldItsPolls) {
-  const int webPort = test::FreeLoopbackPort();
+  // Any free port: the log tells which.
   std::ofstream(folder / "VeskLevel.ini")
-      << "[Misc]\r\nReconnectPeriod=0.2\r\n[Web]\r\nEnabled=1\r\nPort=" << webPort << "\r\n";
+      << "[Misc]\r\nReconnectPeriod=0.2\r\n[Web]\r\nEnabled=1\r\nPort=0\r\n";
   WritePasswordHash(folder.path(), HashPassword("dome key"));
   const test::CliResult month =
       test::RunCli(folder.path(), {"history", "generate", "--days", "30", "--period", "10",
@@ -345,6 +344,8 @@ TEST_F(Serve, PagesFloodingTheStationNeverHoldItsPolls) {
   startBoard();
   startServe(1, {"--json"}, "1");
   ASSERT_TRUE(readUntil([&] { return printed.readings.size() >= 2; }));
+  const int webPort = test::WebFlood::ServedPort(log(1));
+  ASSERT_NE(webPort, 0);
   std::map<std::string, std::map<int, int>> answers;
   {
     test::WebFlood flood(webPort, 8, "dome+key");

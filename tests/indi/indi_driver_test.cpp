@@ -235,14 +235,15 @@ TEST_F(IndiDriver, ReportsTheBoardJudgesItsSafetyAndDrivesItsHeater) {
 }
 
 // The web page enabled in the driver's folder, with a month's history: eight pages asking for
-// every window's series and downloads for 10 s, and an operator switching the heater, while
-// the driver polls every second. Everything runs on INDI's thread, the polls first: each comes
-// within a period and a half of the one before, the driver never dies (indiserver would start
-// it again: a second "Application opened"), and under ThreadSanitizer it finds no race.
+// every window's series and downloads (a day, a range without records) for 10 s, and an operator
+// switching the heater, while the driver polls every second. Everything runs on INDI's thread, the
+// polls first: each comes within a period and a half of the one before, the driver never dies
+// (indiserver would start it again: a second "Application opened"), and under ThreadSanitizer it
+// finds no race.
 TEST_F(IndiDriver, PagesFloodingTheDriversPageNeverHoldItsPolls) {
-  const int webPort = test::FreeLoopbackPort();
+  // Any free port: the log tells which.
   std::ofstream(driverFolder / "VeskLevel.ini")
-      << "[Misc]\r\nReconnectPeriod=0.2\r\n[Web]\r\nEnabled=1\r\nPort=" << webPort << "\r\n";
+      << "[Misc]\r\nReconnectPeriod=0.2\r\n[Web]\r\nEnabled=1\r\nPort=0\r\n";
   WritePasswordHash(driverFolder, HashPassword("dome key"));
   const test::CliResult month =
       test::RunProgram(scratch, VESK_CLI_PATH,
@@ -255,6 +256,8 @@ TEST_F(IndiDriver, PagesFloodingTheDriversPageNeverHoldItsPolls) {
   ASSERT_TRUE(AwaitValue("CONNECTION.CONNECT", "On"));
   Set("WEATHER_UPDATE.PERIOD=1");
   const TDateTime polledEverySecond = Now();
+  const int webPort = test::WebFlood::ServedPort(DriverLog());
+  ASSERT_NE(webPort, 0);
   std::map<std::string, std::map<int, int>> answers;
   {
     test::WebFlood flood(webPort, 8, "dome+key");

@@ -24,12 +24,12 @@ PolledStation::PolledStation(sim::BoardIdentity identity, TDateTime boardTime)
   board_.linkAsPort(folder_.path(), kPort);
 #endif
   station_.Identify(kPort);
-  station_.SetPollPresenter([this](const ThreadRequest& sender) {
-    if (!sender.ErrorMes.empty()) {
+  station_.SetPollPresenter([this](const PollResult& result) {
+    if (!result.failure.empty()) {
       return;
     }
     const IdentityState& id = station_.Identity();
-    last_ = BoardReading{sender.FDataOUT,  id.TypeCam,        id.Version,
+    last_ = BoardReading{result.data,      id.TypeCam,        id.Version,
                          id.DisplayRH_int, id.DisplayTempHot, id.SerialNumber};
     if (handOver_) {
       handOver_(*last_);

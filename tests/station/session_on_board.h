@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "acquisition/thread_request.h"
+#include "station/poll_result.h"
 #include "station/station_session.h"
 #include "tests/station/station_on_board.h"
 
@@ -29,8 +29,8 @@ struct RecordingObserver : StationObserver {
     told.push_back(newConnection ? "connected new" : "connected same");
   }
   void ConnectFailed(const std::string& text) override { told.push_back("failed " + text); }
-  void PollApplied(const ThreadRequest& sender) override {
-    told.push_back(sender.ErrorMes.empty() ? "poll S" : "poll F");
+  void PollApplied(const PollResult& result) override {
+    told.push_back(result.Succeeded() ? "poll S" : "poll F");
   }
   void LinkLost() override { told.push_back("lost"); }
   void Saved(bool succeeded) override { told.push_back(succeeded ? "saved" : "save failed"); }

@@ -3,7 +3,10 @@
 #include <httplib.h>
 
 #include <array>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "common/datetime.h"
 
 namespace vesk::test {
 namespace {
@@ -17,9 +20,28 @@ std::unique_ptr<httplib::Client> ClientOf(int port) {
   return client;
 }
 
+// The day 15 days ago, as the page's date fields write it.
+std::string MiddleOfTheMonth() {
+  const DateTimeParts p = DecodeDateTime(Now() - 15);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", p.year, p.month, p.day);
+  return text;
+}
+
 }  // namespace
 
-WebFlood::WebFlood(int port, int clients, const std::string& password) : port_(port) {
+int WebFlood::ServedPort(const std::vector<std::string>& logTexts) {
+  const std::string served = "Web page served on 127.0.0.1:";
+  for (const std::string& text : logTexts) {
+    if (text.starts_with(served)) {
+      return std::atoi(text.c_str() + served.size());
+    }
+  }
+  return 0;
+}
+
+WebFlood::WebFlood(int port, int clients, const std::string& password)
+    : port_(port), csvDay_(MiddleOfTheMonth()) {
   if (!password.empty()) {
     auto client = ClientOf(port);
     const auto login =
@@ -81,7 +103,7 @@ void WebFlood::Client(int number) {
         Count("empty csv", status(client->Get("/api/history.csv?from=2001-01-01&to=2001-01-02")));
         break;
       default:
-        Count("csv", status(client->Get("/api/history.csv")));
+        Count("csv", status(client->Get("/api/history.csv?from=" + csvDay_ + "&to=" + csvDay_)));
         break;
     }
   }

@@ -11,10 +11,10 @@ namespace vesk::test {
 
 // Clients that keep asking a station's web page on 127.0.0.1 for what costs its thread the
 // most: the series of every time window, the CSV of a range without records (a walk through
-// the whole history) and the whole CSV. Each client waits for its answer before its next
-// request, as a page does. With a password, one more client switches the heater every 2 s as
-// an operator would (an order and a poll each). Runs from construction until Stop or
-// destruction.
+// the whole history) and the CSV of one day in the middle of a month's history. Each client waits
+// for its answer before its next request, as a page does. With a password, one more client switches
+// the heater every 2 s as an operator would (an order and a poll each). Runs from construction
+// until Stop or destruction.
 class WebFlood {
  public:
   WebFlood(int port, int clients, const std::string& password = "");
@@ -29,12 +29,17 @@ class WebFlood {
   // Whether the login for the operations succeeded (always true without a password).
   bool LoggedIn() const { return loggedIn_; }
 
+  // The port a page started with "Port=0" listens on, from its log line "Web page served on
+  // 127.0.0.1:<port>"; 0 while none is logged.
+  static int ServedPort(const std::vector<std::string>& logTexts);
+
  private:
   void Client(int number);
   void Operator();
   void Count(const std::string& kind, int status);
 
   const int port_;
+  const std::string csvDay_;
   std::string cookie_;
   std::string csrf_;
   bool loggedIn_ = true;

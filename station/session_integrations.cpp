@@ -68,13 +68,14 @@ class StationForWeb final : public WebStation {
 };
 
 // What the window shows after a poll, for the live page.
-WebLiveState LiveState(const Station& station, const TDataOUT* out) {
+WebLiveState LiveState(const Station& station, SessionState link, const TDataOUT* out) {
   const IdentityState& id = station.Identity();
   const HeatingState& heating = station.Heating();
   WebLiveState s;
   // The connection's own first poll comes before the station counts as connected: a reading
   // is the link's proof.
-  s.connected = station.Connected() || out != nullptr;
+  s.connected = station.Connected() || link == SessionState::Reconnecting || out != nullptr;
+  s.reconnecting = link == SessionState::Reconnecting;
   s.polled = out != nullptr;
   if (id.Version > 0) {
     s.model = ModelTypeOf(id.TypeCam, id.Version).label;
@@ -171,9 +172,12 @@ class Integrations final : public SessionIntegrations {
     std::lock_guard lock(mutex_);
     return integrations_.StatusText() + " | Web: " + webStatus_;
   }
-  void LinkClosed() override {
-    integrations_.LinkClosed();
-    PublishWeb(nullptr);
+  void StateChanged(SessionState state) override {
+    state_ = state;
+    if (state == SessionState::Disconnected || state == SessionState::Reconnecting) {
+      integrations_.LinkClosed();
+      PublishWeb(nullptr);
+    }
   }
 
  private:
@@ -199,7 +203,7 @@ class Integrations final : public SessionIntegrations {
     if (!webServer_ || webServer_->Port() == 0) {
       return;
     }
-    WebLiveState state = LiveState(station_, out);
+    WebLiveState state = LiveState(station_, state_, out);
     state.integrations = StatusText();
     webServer_->Publish(state);
   }
@@ -223,6 +227,7 @@ class Integrations final : public SessionIntegrations {
   const Line log_;
   const Line status_;
   Station& station_;
+  SessionState state_ = SessionState::Disconnected;
   StationForWeb forWeb_;
   mutable std::mutex mutex_;  // protects webStatus_
   std::string webStatus_ = "off";

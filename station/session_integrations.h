@@ -6,6 +6,7 @@
 #include <string>
 
 #include "station/session_queue.h"
+#include "station/session_state.h"
 #include "station/station.h"
 #include "station/station_settings.h"
 
@@ -37,9 +38,9 @@ class SessionIntegrations {
   // when it succeeded.
   virtual void PollEnded(const TDataOUT* out) = 0;
   virtual std::string StatusText() const = 0;
-  // The board's link is closed (the operator's disconnection, a lost link): the observatory
-  // hears the board is offline until the next poll.
-  virtual void LinkClosed() = 0;
+  // The session's state changed. A closed link (the operator's disconnection, a lost link)
+  // tells the observatory the board is offline until the next poll.
+  virtual void StateChanged(SessionState state) = 0;
 };
 
 }  // namespace vesk

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "link/device_identity.h"
+#include "station/session_state.h"
 
 namespace vesk {
 
@@ -28,6 +29,9 @@ class StationObserver {
   virtual void Connected(bool /*newConnection*/) {}
   // The operator's connection failed; text is the line logged.
   virtual void ConnectFailed(const std::string& /*text*/) {}
+
+  // The session's state after each change.
+  virtual void StateChanged(SessionState /*state*/) {}
 
   // Each ended poll, after the station has taken its reading (and put it on the disk).
   virtual void PollApplied(const PollResult& /*result*/) {}

@@ -203,18 +203,21 @@ bool StationSession::Connect(int comNum) {
   thread_.Check("StationSession::Connect");
   DropAttempt();
   station_.BeginConnection();
+  SetState(SessionState::Connecting);
   try {
     station_.OpenLink(comNum);
     reconnection_.Stop();
     CompleteConnection(station_.ReadVersion(), false);
     reconnection_.Watch(comNum);
     schedule_.Connected(Clock::now());
+    SetState(SessionState::Connected);
     observer_.Connected(true);
     return true;
   } catch (const std::exception& e) {
     const std::string text = std::string(kDataLinkFatal) + e.what();
     WriteLog(text);
     station_.ConnectionFailed();
+    SetState(SessionState::Disconnected);
     observer_.ConnectFailed(text);
     return false;
   }
@@ -250,9 +253,18 @@ void StationSession::Disconnect() {
   DropAttempt();
   reconnection_.Stop();
   station_.Disconnect();
-  if (integrations_) {
-    integrations_->LinkClosed();
+  SetState(SessionState::Disconnected);
+}
+
+void StationSession::SetState(SessionState state) {
+  if (state == state_) {
+    return;
   }
+  state_ = state;
+  if (integrations_) {
+    integrations_->StateChanged(state);
+  }
+  observer_.StateChanged(state);
 }
 
 void StationSession::Apply(const std::function<void(Station&)>& order) {
@@ -286,9 +298,7 @@ void StationSession::Present(const PollResult& result) {
     WriteLog(std::string("Exception, Error -> ") + e.what());
   }
   if (reconnection_.PollEnded(succeeded)) {
-    if (integrations_) {
-      integrations_->LinkClosed();
-    }
+    SetState(SessionState::Reconnecting);
     schedule_.LinkLost(Clock::now());
     observer_.LinkLost();
   }
@@ -359,6 +369,7 @@ void StationSession::Restore(const std::optional<DeviceIdentity>& version) {
   }
   reconnection_.Watch(reconnection_.ComNum());
   schedule_.Connected(Clock::now());
+  SetState(SessionState::Connected);
   observer_.Connected(newConnection);
 }
 
@@ -456,6 +467,7 @@ bool StationSession::Shutdown(std::string* failure) {
   }
   shutDown_ = true;
   schedule_.Stop();
+  SetState(SessionState::Closing);
   DropAttempt();
   reconnection_.Stop();
   // A poll still running ends and is applied first, so its reading is saved with the rest

@@ -118,6 +118,7 @@ class StationSession {
   // closed.
   void Disconnect();
   bool Connected() const { return station_.Connected(); }
+  SessionState State() const { return state_; }
   // The link is lost and looked for: the operator still sees a connection.
   bool Reconnecting() const { return reconnection_.Reconnecting(); }
 
@@ -176,6 +177,8 @@ class StationSession {
   // The rest of the usual connection once an attempt found the board (nothing otherwise).
   void Restore(const std::optional<DeviceIdentity>& version);
   void TakeProbe();
+  // Tells the integrations and the face of a change.
+  void SetState(SessionState state);
   // Waits for an attempt's thread and closes a port it opened that no one took.
   void DropAttempt();
 
@@ -191,6 +194,7 @@ class StationSession {
   std::unique_ptr<SessionIntegrations> integrations_;
   std::chrono::milliseconds pollPeriod_{10000};
   bool shutDown_ = false;
+  SessionState state_ = SessionState::Disconnected;
   // The attempt off the session's thread. It leaves its probe in probe_ and posts a call
   // that takes it, which checks alive_ so a session gone meanwhile is never reached; the
   // probe never waits in the queue itself, so a dropped attempt never keeps the port.

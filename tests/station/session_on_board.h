@@ -34,8 +34,10 @@ struct RecordingObserver : StationObserver {
   }
   void LinkLost() override { told.push_back("lost"); }
   void Saved(bool succeeded) override { told.push_back(succeeded ? "saved" : "save failed"); }
+  void StateChanged(SessionState state) override { states.push_back(state); }
 
   std::vector<std::string> told;
+  std::vector<SessionState> states;
 };
 
 // A station session on a simulated board; everything runs on the test's thread, as in

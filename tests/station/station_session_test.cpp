@@ -116,6 +116,24 @@ TEST(StationSession, OnlyThreeFailedPollsInARowLoseTheLink) {
   }
 }
 
+// One state for every face, told at each change.
+TEST(StationSession, EachFaceIsToldOneStateOfTheLink) {
+  using enum SessionState;
+  SessionOnBoard line;
+  line.unplugBoard();
+  EXPECT_FALSE(line.session.Connect(SessionOnBoard::kPort));
+  line.plugBoard(23);
+  ASSERT_TRUE(line.session.Connect(SessionOnBoard::kPort));
+  ASSERT_TRUE(line.polls("FFF"));
+  line.session.ReconnectTick();
+  line.session.Disconnect();
+  line.session.Shutdown();
+  EXPECT_EQ(line.observer.states,
+            (std::vector<SessionState>{Connecting, Disconnected, Connecting, Connected,
+                                       Reconnecting, Connected, Disconnected, Closing}));
+  EXPECT_EQ(line.session.State(), Closing);
+}
+
 TEST(StationSession, TheSameBoardComesBackAndItsCountersGoOn) {
   SessionOnBoard line;
   ASSERT_TRUE(line.session.Connect(SessionOnBoard::kPort));

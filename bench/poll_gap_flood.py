@@ -14,6 +14,7 @@ Run by hand (never part of the test suite), after a build with the INDI driver:
 """
 
 import argparse
+import http.client
 import glob
 import os
 import shutil
@@ -85,7 +86,7 @@ def flood(port, clients, seconds):
                     status = answer.status
             except urllib.error.HTTPError as e:
                 status = e.code
-            except OSError:
+            except (OSError, http.client.HTTPException):
                 status = 0
             with lock:
                 answers[status] = answers.get(status, 0) + 1
@@ -238,9 +239,12 @@ def main():
           f" {'ratio':>6} {'in periods':>10}  answers")
     for name in args.faces.split(","):
         first, quiet, flooded, answers = measure(name, bin_dir, args)
-        ratio = flooded / quiet if quiet and flooded else float("nan")
-        print(f"{name:8} {first:16.1f}s {quiet:15.2f}s {flooded:17.2f}s {ratio:6.2f}"
-              f" {flooded / 1.0:10.2f}  {dict(sorted(answers.items()))}", flush=True)
+        # No poll at all during the flood: the gap is the whole span at least.
+        gap = f"{flooded:17.2f}s" if flooded else f"{'>' + str(args.seconds):>17}s"
+        ratio = f"{flooded / quiet:6.2f}" if quiet and flooded else f"{'-':>6}"
+        periods = f"{flooded:10.2f}" if flooded else f"{'>' + str(args.seconds):>10}"
+        print(f"{name:8} {first:16.1f}s {quiet:15.2f}s {gap} {ratio} {periods}"
+              f"  {dict(sorted(answers.items()))}", flush=True)
 
 
 if __name__ == "__main__":

@@ -21,7 +21,7 @@ WindCorrection ParseWindCorrection(bool correctWindSpeed, const std::string& fac
 
 }  // namespace
 
-PollDriver::PollDriver(PostToMain post, ApplyResult apply)
+PollDriver::PollDriver(PostToOwner post, ApplyResult apply)
     : post_(std::move(post)), apply_(std::move(apply)) {}
 
 PollDriver::~PollDriver() {

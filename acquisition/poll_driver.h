@@ -10,16 +10,16 @@
 
 namespace vesk {
 
-// Starts polls and hands each ended worker to the main thread, one poll at a time. Every
-// method runs on the main thread.
+// Starts polls and hands each ended worker to its owner's thread (the station's), one poll
+// at a time. Every method runs on the owner's thread.
 class PollDriver {
  public:
-  // Runs a call on the main thread later (the window queues it on its event loop).
-  using PostToMain = std::function<void(std::function<void()>)>;
+  // Runs a call on the owner's thread later (the session queues it).
+  using PostToOwner = std::function<void(std::function<void()>)>;
   // ApplyPollResult, with the ended worker.
   using ApplyResult = std::function<void(ThreadRequest& sender)>;
 
-  PollDriver(PostToMain post, ApplyResult apply);
+  PollDriver(PostToOwner post, ApplyResult apply);
   // Waits for a running worker; its result is not applied any more.
   ~PollDriver();
   PollDriver(const PollDriver&) = delete;
@@ -49,7 +49,7 @@ class PollDriver {
 
   void Finish(std::shared_ptr<Run> run);
 
-  PostToMain post_;
+  PostToOwner post_;
   ApplyResult apply_;
   bool threadRun_ = false;
   // The run of the poll in progress; empty between polls.

@@ -1,8 +1,8 @@
 #include "acquisition/readings_text.h"
 
+#include "acquisition/dew_point.h"
 #include "common/number_text.h"
 #include "link/device_identity.h"
-#include "plots/dew_point.h"
 
 namespace vesk {
 

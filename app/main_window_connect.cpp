@@ -90,7 +90,7 @@ void TMAINForm::ModelRead(const DeviceIdentity& identity) {
   if (model.cooling != CoolingKind::Hidden) {
     ShowPage(TabSheetCCDCool);
   }
-  if (identity.GroupBoxV3) {
+  if (identity.hasSerialNumber) {
     IdentityGroup* GroupBoxV3 = TabSheetConfig->identityGroup();
     GroupBoxV3->show();
     GroupBoxV3->ShowSerialNumber("xxxxxx");  // until the board tells it

@@ -71,7 +71,7 @@ std::unique_ptr<Station> MakeStation(const BoardOptions& options) {
 BoardIdentification Identify(Station& station, const BoardOptions& options, bool readSerialNumber) {
   BoardIdentification found;
   found.identity = station.Identify(options.port, readSerialNumber);
-  if (readSerialNumber && found.identity.GroupBoxV3) {
+  if (readSerialNumber && found.identity.hasSerialNumber) {
     found.serialNumber = station.Identity().SerialNumber;
   }
   return found;

@@ -79,7 +79,7 @@ int RunIdentityCommand(CliContext& context) {
   ExpectNoArguments(context.args);
 
   return WithBoard(context, options, [&](Station& station, const BoardIdentification& found) {
-    if (!found.identity.GroupBoxV3) {
+    if (!found.identity.hasSerialNumber) {
       throw Exception("The board's firmware is below 3: it does not store its identity");
     }
     if (station.SetTypeAndSerial(type, serial) != IdentityAnswer::Reconnect) {

@@ -1,14 +1,10 @@
 #include "cli/port_probe.h"
 
 #include <algorithm>
-#include <chrono>
 #include <exception>
-#include <thread>
 
 #include "device/identity_orders.h"
 #include "link/com_obj_rs232.h"
-#include "link/link_timing.h"
-#include "link/order_codes.h"
 #include "link/serial_port.h"
 
 namespace vesk::cli {
@@ -47,12 +43,10 @@ PortProbe Probe(const ListedPort& port, const fs::path& folder) {
   TComObjRs232 link(folder);
   link.AttachPort(std::move(opening.port));
   try {
-    // The board needs the pause after its port opens, as at a connection.
-    std::this_thread::sleep_for(CurrentLinkTiming().settlePause);
     TArrayByte reply;
-    link.SendOrder_ReceiveFeedBack({REQ_ORDER_VERSION}, reply);
+    ExchangeVersion(link, reply);
     probe.identity = IdentifyDevice(reply);
-    if (probe.identity.GroupBoxV3) {
+    if (probe.identity.hasSerialNumber) {
       probe.serialNumber = ReadSerialNumber(link);
     }
     probe.result = PortProbe::Result::Board;

@@ -1,12 +1,14 @@
 #include "device/identity_orders.h"
 
 #include <exception>
+#include <thread>
 
 #include "common/checked.h"
 #include "common/convert_error.h"
 #include "common/reply_reader.h"
 #include "device/camera_models.h"
 #include "link/com_obj_rs232.h"
+#include "link/link_timing.h"
 #include "link/order_codes.h"
 
 namespace vesk {
@@ -54,6 +56,12 @@ std::string ReadSerialNumber(TComObjRs232& link) {
   } catch (const std::exception&) {
     return "xxxxxx";
   }
+}
+
+void ExchangeVersion(TComObjRs232& link, TArrayByte& reply) {
+  std::this_thread::sleep_for(CurrentLinkTiming().settlePause);
+  reply.clear();
+  link.SendOrder_ReceiveFeedBack({REQ_ORDER_VERSION}, reply);
 }
 
 }  // namespace vesk

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/byte_array.h"
+
 namespace vesk {
 
 class TComObjRs232;
@@ -25,6 +27,11 @@ enum class IdentityAnswer {
 // 0xA8: the type code, then "00" and the six digits of the serial number. A link failure
 // raises the link's error, an empty answer "Range check error".
 IdentityAnswer SetTypeAndSerial(TComObjRs232& link, std::uint8_t type, std::uint32_t serial);
+
+// The version order on a port just opened, after the pause the board needs before it takes an
+// order (a connection, an attempt on a lost link, vesk-cli's port probe); its reply in reply.
+// Raises the link's failure.
+void ExchangeVersion(TComObjRs232& link, TArrayByte& reply);
 
 // The board's six-digit serial number, or "xxxxxx" when it cannot be read; never raises.
 std::string ReadSerialNumber(TComObjRs232& link);

@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "acquisition/dew_point.h"
 #include "acquisition/model_type.h"
 #include "acquisition/sensor_conversions.h"
 #include "common/event_log.h"
@@ -21,7 +22,6 @@
 #include "indi/driver_folder.h"
 #include "indi/session_serial.h"
 #include "integrations/observing_sensors.h"
-#include "plots/dew_point.h"
 #include "settings/settings_file.h"
 #include "station/poll_result.h"
 #include "station/station_settings.h"

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "acquisition/model_type.h"
+#include "common/latin1_text.h"
 #include "common/number_text.h"
 #include "link/device_identity.h"
 
@@ -70,21 +71,6 @@ std::string ModelName(const BoardReading& reading) {
     name = name.substr(2, name.size() - 3);
   }
   return name.empty() ? "Model " + std::to_string(reading.TypeCam) : name;
-}
-
-// The board's texts are one 8-bit character per byte; JSON wants UTF-8.
-std::string Latin1ToUtf8(const std::string& text) {
-  std::string utf8;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
-  return utf8;
 }
 
 // The topic comes from the settings file and may hold any byte: never an exception for it.

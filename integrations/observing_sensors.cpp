@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "acquisition/dew_point.h"
 #include "acquisition/model_type.h"
 #include "acquisition/reply_decoders.h"
 #include "http/url_form.h"
-#include "plots/dew_point.h"
 
 namespace vesk {
 namespace {

@@ -1,6 +1,6 @@
 #include "integrations/safety_rule.h"
 
-#include "plots/dew_point.h"
+#include "acquisition/dew_point.h"
 
 namespace vesk {
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "common/latin1_text.h"
 #include "common/number_text.h"
 
 namespace vesk {
@@ -25,20 +26,6 @@ LensByteGrid<N> ByteGrid(const TArrayLens& bytes, std::size_t first) {
     grid.byteValues[k] = FormatText("0x%02X", bytes[first + k]);
   }
   return grid;
-}
-
-std::string Latin1ToUtf8(const std::string& text) {
-  std::string utf8;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      utf8 += ch;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (c >> 6));
-      utf8 += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return utf8;
 }
 
 std::uint16_t WordAt(const TArrayLens& bytes, std::size_t n) {

@@ -114,7 +114,7 @@ void IdentifyModel(const TArrayByte& payload, DeviceIdentity& id) {
   id.model = ModelTypeOf(id.TypeCam, id.Version);
   id.DriveEFlens_intf = id.model.lens == LensFlag::Set;
 
-  id.GroupBoxV3 = id.major >= 3;
+  id.hasSerialNumber = id.major >= 3;
   id.DisplayTempHot = id.model.hotSide;
   // Without a hot side, the feature byte turns the inside humidity on; no byte 3 is off.
   id.DisplayRH_int = id.DisplayTempHot || (reply.size() > 3 && reply.byte(3) >= 5);

@@ -46,7 +46,9 @@ struct DeviceIdentity {
   bool DisplayTempHot = false;
   bool DisplayRH_int = false;
   bool DriveEFlens_intf = false;
-  bool GroupBoxV3 = false;  // firmware 3 and later: serial number and humidity setup
+  // Firmware 3 and later: a serial number to read and the humidity setup (the window shows
+  // them in its "GroupBoxV3").
+  bool hasSerialNumber = false;
 
   // " Ver. FIRM : 3.5"
   std::string VersionText() const;

@@ -1,6 +1,6 @@
 #include "plots/series_values.h"
 
-#include "plots/dew_point.h"
+#include "acquisition/dew_point.h"
 
 namespace vesk {
 

@@ -1,7 +1,5 @@
 #include "station/station.h"
 
-#include <chrono>
-#include <thread>
 #include <utility>
 
 #include "common/datetime.h"
@@ -9,12 +7,10 @@
 #include "common/exceptions.h"
 #include "device/identity_orders.h"
 #include "link/com_obj_rs232.h"
-#include "link/link_timing.h"
-#include "link/order_codes.h"
 
 namespace vesk {
 
-Station::Station(std::filesystem::path chemExec, PostToMain post)
+Station::Station(std::filesystem::path chemExec, PostToOwner post)
     : ChemExec_(std::move(chemExec)),
       history_(ChemExec_),
       polls_(std::move(post), [this](ThreadRequest& sender) { ApplyPoll(sender); }) {}
@@ -63,17 +59,6 @@ void Station::OpenLink(int comNum) {
   Open(*ComObjRs232, comNum, device_);
 }
 
-namespace {
-
-// The board needs a moment after its port opens before it takes an order.
-void VersionExchange(TComObjRs232& link, TArrayByte& reply) {
-  std::this_thread::sleep_for(CurrentLinkTiming().settlePause);
-  reply.clear();
-  link.SendOrder_ReceiveFeedBack({REQ_ORDER_VERSION}, reply);
-}
-
-}  // namespace
-
 LinkProbe::LinkProbe() = default;
 LinkProbe::LinkProbe(LinkProbe&&) noexcept = default;
 LinkProbe& LinkProbe::operator=(LinkProbe&&) noexcept = default;
@@ -85,7 +70,7 @@ LinkProbe Station::ProbeLink(const std::filesystem::path& chemExec, int comNum,
   try {
     auto link = std::make_unique<TComObjRs232>(chemExec);
     Open(*link, comNum, device);
-    VersionExchange(*link, probe.versionReply);
+    ExchangeVersion(*link, probe.versionReply);
     probe.link = std::move(link);
   } catch (const std::exception& e) {
     probe.error = e.what();
@@ -103,7 +88,7 @@ DeviceIdentity Station::AdoptLink(LinkProbe probe) {
 }
 
 DeviceIdentity Station::ReadVersion() {
-  VersionExchange(Link(), versionReply_);
+  ExchangeVersion(Link(), versionReply_);
   return TakeVersion();
 }
 
@@ -163,7 +148,7 @@ DeviceIdentity Station::Identify(int comNum, bool readSerialNumber) {
   OpenLink(comNum);
   DeviceIdentity identity = ReadVersion();
   ReadModel(identity);
-  if (readSerialNumber && identity.GroupBoxV3) {
+  if (readSerialNumber && identity.hasSerialNumber) {
     ReadSerialNumber();
   }
   return identity;

@@ -44,7 +44,7 @@ struct LinkProbe {
 // command's thread); only the poll worker runs elsewhere, on a copy of what it needs.
 class Station {
  public:
-  using PostToMain = PollDriver::PostToMain;
+  using PostToOwner = PollDriver::PostToOwner;
   // Presents an ended poll, after the station has taken its part of it (heating state,
   // counters, the history record).
   using PollPresenter = std::function<void(const PollResult& result)>;
@@ -53,7 +53,7 @@ class Station {
 
   // chemExec: the program folder (ports/, the history file). post: queues a call on the
   // owning thread; only polls that do not wait use it.
-  Station(std::filesystem::path chemExec, PostToMain post);
+  Station(std::filesystem::path chemExec, PostToOwner post);
   ~Station();
   Station(const Station&) = delete;
   Station& operator=(const Station&) = delete;

@@ -231,7 +231,7 @@ bool StationSession::CompleteConnection(DeviceIdentity identity, bool restoring)
     station_.ReadModel(identity);
     WriteLog("Camera Type : " + std::to_string(identity.TypeCam));
     observer_.ModelRead(identity);
-    if (identity.GroupBoxV3) {
+    if (identity.hasSerialNumber) {
       observer_.SerialNumberRead(station_.ReadSerialNumber());
     }
     WriteLog("Setup Done");

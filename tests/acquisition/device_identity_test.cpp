@@ -39,7 +39,7 @@ TEST(DeviceIdentity, RepliesByModel) {
     EXPECT_EQ(id.DisplayTempHot, c.hot) << c.label;
     EXPECT_EQ(id.DisplayRH_int, c.rhInt) << c.label;
     EXPECT_EQ(id.DriveEFlens_intf, c.lens) << c.label;
-    EXPECT_EQ(id.GroupBoxV3, c.v3) << c.label;
+    EXPECT_EQ(id.hasSerialNumber, c.v3) << c.label;
     EXPECT_EQ(id.TypeCam, c.reply[2]);
   }
 }

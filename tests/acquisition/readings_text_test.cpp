@@ -4,7 +4,7 @@
 
 #include <clocale>
 
-#include "plots/dew_point.h"
+#include "acquisition/dew_point.h"
 
 namespace vesk {
 namespace {

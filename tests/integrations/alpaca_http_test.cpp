@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "acquisition/dew_point.h"
 #include "integrations/observing_sensors.h"
-#include "plots/dew_point.h"
 #include "tests/integrations/alpaca_rig.h"
 #include "tests/integrations/loopback_client.h"
 

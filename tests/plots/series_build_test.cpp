@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "plots/dew_point.h"
+#include "acquisition/dew_point.h"
 
 namespace vesk {
 namespace {

@@ -69,41 +69,15 @@ class TMAINForm : public QMainWindow, private StationObserver {
   // The board, its polls and its history.
   Station& station();
 
-  // Display modes and the port field.
-  void ShowCOM();
+  // What the entry, the tests and the screenshots call; everything else runs from the
+  // window's own controls, timers and the session's reports.
   void ShowPanel();
-  void DisableSetupCOM();
-  void EnableSetupCOM();
-
-  // The log view's side of WriteLog; main thread only.
-  void AddLogLine(const QString& line);
-
   // Connection (connects when not connected, else disconnects).
   void ButtonConnectClick();
-
-  // Polls.
   void PollDevice(bool wait);
-  void TimerGetPeriodicDataTimer();
-  void CheckBoxFastSpeedClick();
-  // A lost link: one attempt to find the board again, off the window's thread.
-  void TimerReconnectTimer();
-  void ResetReadings();
-
-  // Session end, power notifications, periodic save, tray.
-  void EndSessionQuery();
   void WMPowerBroadcast(int code);
   void TimerSavPeriodicTimer();
-  void Sortir1Click();
-  void TrayIconClick();
   void RestoreFromTray();
-
-  // CSV buttons.
-  void ButtonExportDataClick();
-  void ButtonBin2CSVClick();
-
-  // The charts: the shared time window, the series, the chart images.
-  void SetTimeWindow();
-  void RefreshPlots(bool displayRHInt, bool displayTempHot);
   // The two images an upload posts, in upload order: the temperature chart as "temp.jpg" and
   // the humidity chart as "RH.jpg" in the images folder, quality 100, both captioned and
   // logged with the one public address looked up for the upload. Failures reach the caller,
@@ -115,6 +89,34 @@ class TMAINForm : public QMainWindow, private StationObserver {
   void changeEvent(QEvent* event) override;
 
  private:
+  // Display modes and the port field.
+  void ShowCOM();
+  void DisableSetupCOM();
+  void EnableSetupCOM();
+
+  // The log view's side of WriteLog; main thread only.
+  void AddLogLine(const QString& line);
+
+  // Polls.
+  void TimerGetPeriodicDataTimer();
+  void CheckBoxFastSpeedClick();
+  // A lost link: one attempt to find the board again, off the window's thread.
+  void TimerReconnectTimer();
+  void ResetReadings();
+
+  // Session end, periodic save, tray.
+  void EndSessionQuery();
+  void Sortir1Click();
+  void TrayIconClick();
+
+  // CSV buttons.
+  void ButtonExportDataClick();
+  void ButtonBin2CSVClick();
+
+  // The charts: the shared time window, the series.
+  void SetTimeWindow();
+  void RefreshPlots(bool displayRHInt, bool displayTempHot);
+
   void BuildWindow();
   void BuildTray();
   void WireControls();

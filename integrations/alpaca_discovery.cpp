@@ -1,88 +1,88 @@
 #include "integrations/alpaca_discovery.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/udp.hpp>
 
 #include "integrations/socket_address.h"
 
 namespace vesk {
-namespace {
 
-void CloseIfOpen(int& fd) {
-  if (fd >= 0) {
-    ::close(fd);
-    fd = -1;
+namespace asio = boost::asio;
+using udp = asio::ip::udp;
+
+// The socket and its context, on the discovery's thread once started.
+struct AlpacaDiscovery::Context {
+  asio::io_context io;
+  udp::socket socket{io};
+  udp::endpoint sender;
+  std::array<char, 256> datagram{};
+  int alpacaPort = 0;
+
+  void Receive() {
+    socket.async_receive_from(
+        asio::buffer(datagram), sender,
+        [this](const boost::system::error_code& error, std::size_t got) {
+          if (error == asio::error::operation_aborted) {
+            return;
+          }
+          if (!error) {
+            if (const auto answer = Answer({datagram.data(), got}, alpacaPort)) {
+              // A datagram: sent at once or not at all; an unreachable client is its own
+              // affair.
+              boost::system::error_code ignored;
+              socket.send_to(asio::buffer(*answer), sender, 0, ignored);
+            }
+          }
+          Receive();
+        });
   }
-}
+};
 
-}  // namespace
+AlpacaDiscovery::AlpacaDiscovery() = default;
+
+AlpacaDiscovery::~AlpacaDiscovery() {
+  Stop();
+}
 
 std::optional<std::string> AlpacaDiscovery::Start(const std::string& bind, int port,
                                                   int alpacaPort) {
   Stop();
-  const auto address = NumericAddress(bind, port);
-  if (!address) {
+  boost::system::error_code error;
+  // Numbers only: listening must never wait on a name server.
+  const auto address = asio::ip::make_address(bind, error);
+  if (error || port < 0 || port > 65535) {
     return "\"" + bind + "\" is no IP address to listen on";
   }
-  socket_ = ::socket(address->family(), SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (socket_ < 0) {
-    return BindFailure(bind, port, errno);
+  auto context = std::make_unique<Context>();
+  context->alpacaPort = alpacaPort;
+  const udp::endpoint where(address, static_cast<unsigned short>(port));
+  context->socket.open(where.protocol(), error);
+  if (!error) {
+    // Every Alpaca server of the machine listens on the discovery port.
+    boost::system::error_code ignored;
+    context->socket.set_option(udp::socket::reuse_address(true), ignored);
+    context->socket.bind(where, error);
   }
-  // Every Alpaca server of the machine listens on the discovery port.
-  const int yes = 1;
-  ::setsockopt(socket_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  if (::bind(socket_, address->get(), address->length) != 0 || ::pipe2(stopPipe_, O_CLOEXEC)) {
-    const std::string failure = BindFailure(bind, port, errno);
-    CloseIfOpen(socket_);
-    return failure;
+  if (error) {
+    // The system's own number (errno, or Winsock's on Windows).
+    return BindFailure(bind, port, error.value());
   }
-  port_ = BoundPort(socket_);
-  thread_ = std::thread([this, alpacaPort] { Serve(alpacaPort); });
+  port_ = context->socket.local_endpoint(error).port();
+  context->Receive();
+  context_ = std::move(context);
+  thread_ = std::thread([context = context_.get()] { context->io.run(); });
   return std::nullopt;
 }
 
 void AlpacaDiscovery::Stop() {
   if (thread_.joinable()) {
-    const char stop = 1;
-    while (::write(stopPipe_[1], &stop, 1) < 0 && errno == EINTR) {
-    }
+    context_->io.stop();
     thread_.join();
   }
-  CloseIfOpen(socket_);
-  CloseIfOpen(stopPipe_[0]);
-  CloseIfOpen(stopPipe_[1]);
+  context_.reset();
   port_ = 0;
-}
-
-void AlpacaDiscovery::Serve(int alpacaPort) {
-  pollfd watched[2] = {{socket_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-  for (;;) {
-    if (::poll(watched, 2, -1) < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return;
-    }
-    if (watched[1].revents != 0) {
-      return;
-    }
-    char datagram[256];
-    sockaddr_storage sender{};
-    socklen_t senderLength = sizeof sender;
-    const ssize_t got = ::recvfrom(socket_, datagram, sizeof datagram, MSG_DONTWAIT,
-                                   reinterpret_cast<sockaddr*>(&sender), &senderLength);
-    if (got <= 0) {
-      continue;
-    }
-    if (const auto answer = Answer({datagram, static_cast<std::size_t>(got)}, alpacaPort)) {
-      ::sendto(socket_, answer->data(), answer->size(), MSG_DONTWAIT,
-               reinterpret_cast<const sockaddr*>(&sender), senderLength);
-    }
-  }
 }
 
 }  // namespace vesk

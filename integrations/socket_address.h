@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 #endif
 
-#include <optional>
 #include <string>
 
 namespace vesk {
@@ -18,17 +17,6 @@ using NativeSocket = SOCKET;
 #else
 using NativeSocket = int;
 #endif
-
-struct SocketAddress {
-  sockaddr_storage storage{};
-  socklen_t length = 0;
-  int family() const { return storage.ss_family; }
-  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&storage); }
-};
-
-// An IPv4 or IPv6 address written as numbers ("127.0.0.1", "0.0.0.0", "::1"), with a port.
-// Host names are refused: listening must never wait on a name server.
-std::optional<SocketAddress> NumericAddress(const std::string& text, int port);
 
 // The port a bound socket was given (the one asked for, or the system's choice for 0).
 int BoundPort(NativeSocket socket);

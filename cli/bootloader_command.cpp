@@ -3,8 +3,10 @@
 #include <exception>
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/board_session.h"
-#include "cli/json_writer.h"
+#include "cli/json_line.h"
 #include "common/exceptions.h"
 #include "device/bootloader_order.h"
 
@@ -42,7 +44,7 @@ int RunBootloaderCommand(CliContext& context) {
     } catch (const std::exception&) {
       throw Exception(BootloaderSendFailedMessage());
     }
-    context.out << (options.json ? JsonObject().add("bootloader", true).text() + "\n"
+    context.out << (options.json ? JsonLine({{"bootloader", true}})
                                  : std::string("Bootloader mode order sent: the board answers "
                                                "nothing more until its firmware is updated.\n"))
                 << std::flush;

@@ -1,8 +1,10 @@
 #include "cli/device_output.h"
 
+#include <nlohmann/json.hpp>
+
 #include "acquisition/model_type.h"
 #include "acquisition/readings_text.h"
-#include "cli/json_writer.h"
+#include "cli/json_line.h"
 #include "common/datetime.h"
 #include "common/number_text.h"
 
@@ -52,19 +54,18 @@ std::string IdentityText(const BoardIdentification& board) {
 
 std::string IdentityJson(const BoardIdentification& board) {
   const DeviceIdentity& id = board.identity;
-  JsonObject json;
-  json.add("Version", id.Version)
-      .add("major", id.major)
-      .add("minor", id.minor)
-      .add("TypeCam", id.TypeCam)
-      .add("label", ModelName(id.model))
-      .add("DisplayTempHot", id.DisplayTempHot)
-      .add("DisplayRH_int", id.DisplayRH_int)
-      .add("DriveEFlens_intf", id.DriveEFlens_intf);
+  nlohmann::ordered_json json = {{"Version", id.Version},
+                                 {"major", id.major},
+                                 {"minor", id.minor},
+                                 {"TypeCam", id.TypeCam},
+                                 {"label", ModelName(id.model)},
+                                 {"DisplayTempHot", id.DisplayTempHot},
+                                 {"DisplayRH_int", id.DisplayRH_int},
+                                 {"DriveEFlens_intf", id.DriveEFlens_intf}};
   if (board.serialNumber) {
-    json.add("SerialNumber", *board.serialNumber);
+    json["SerialNumber"] = *board.serialNumber;
   }
-  return json.text() + "\n";
+  return JsonLine(json);
 }
 
 std::string PollText(const DeviceIdentity& identity, const TDataOUT& data) {
@@ -108,30 +109,31 @@ std::string PollText(const DeviceIdentity& identity, const TDataOUT& data) {
 }
 
 std::string PollJson(const TDataOUT& data) {
-  JsonObject json;
-  return AddPollFields(json, data).text() + "\n";
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  AddPollFields(json, data);
+  return JsonLine(json);
 }
 
-JsonObject& AddPollFields(JsonObject& json, const TDataOUT& data) {
+void AddPollFields(nlohmann::ordered_json& json, const TDataOUT& data) {
   const TinfosRec& rec = data.infosRec;
-  return json.add("TempExt", rec.TempExt)
-      .add("RHExt", rec.RHExt)
-      .add("TempInt", rec.TempInt)
-      .add("RHInt", rec.RHInt)
-      .add("TempHot", rec.TempHot)
-      .add("Pressure", rec.Pressure)
-      .add("Windir", rec.Windir)
-      .add("WindSpeed", rec.WindSpeed)
-      .add("ActiveHeater", rec.ActiveHeater != 0)
-      .add("AutoTempRH_Heat", data.AutoTempRH_Heat)
-      .add("PowerHeaterLevel", data.PowerHeaterLevel)
-      .add("StatusSensor", data.StatusSensor)
-      .add("ValueFan", data.ValueFan)
-      .add("StatusCooler", data.StatusCooler)
-      .add("PresenceAF", data.PresenceAF)
-      .add("FirstByteAF", data.FirstByteAF)
-      .add("lensID", data.lensID)
-      .add("LensName", data.LensName);
+  json["TempExt"] = rec.TempExt;
+  json["RHExt"] = rec.RHExt;
+  json["TempInt"] = rec.TempInt;
+  json["RHInt"] = rec.RHInt;
+  json["TempHot"] = rec.TempHot;
+  json["Pressure"] = rec.Pressure;
+  json["Windir"] = rec.Windir;
+  json["WindSpeed"] = rec.WindSpeed;
+  json["ActiveHeater"] = rec.ActiveHeater != 0;
+  json["AutoTempRH_Heat"] = data.AutoTempRH_Heat;
+  json["PowerHeaterLevel"] = data.PowerHeaterLevel;
+  json["StatusSensor"] = data.StatusSensor;
+  json["ValueFan"] = data.ValueFan;
+  json["StatusCooler"] = data.StatusCooler;
+  json["PresenceAF"] = data.PresenceAF;
+  json["FirstByteAF"] = data.FirstByteAF;
+  json["lensID"] = data.lensID;
+  json["LensName"] = data.LensName;
 }
 
 std::string TextLine(const char* name, const std::string& value) {
@@ -141,7 +143,7 @@ std::string TextLine(const char* name, const std::string& value) {
 }
 
 std::string ErrorJson(const std::string& ErrorMes) {
-  return JsonObject().add("ErrorMes", ErrorMes).text() + "\n";
+  return JsonLine({{"ErrorMes", ErrorMes}});
 }
 
 }  // namespace vesk::cli

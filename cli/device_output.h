@@ -3,8 +3,9 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "acquisition/poll_records.h"
-#include "cli/json_writer.h"
 #include "link/device_identity.h"
 
 namespace vesk::cli {
@@ -27,7 +28,7 @@ std::string PollText(const DeviceIdentity& identity, const TDataOUT& data);
 // Every field of the poll; what the model does not measure is 0.
 std::string PollJson(const TDataOUT& data);
 // The same fields, added to json.
-JsonObject& AddPollFields(JsonObject& json, const TDataOUT& data);
+void AddPollFields(nlohmann::ordered_json& json, const TDataOUT& data);
 
 std::string ErrorJson(const std::string& ErrorMes);
 

@@ -5,8 +5,10 @@
 #include <optional>
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/board_session.h"
-#include "cli/json_writer.h"
+#include "cli/json_line.h"
 #include "cli/lens_output.h"
 #include "common/exceptions.h"
 #include "common/number_text.h"
@@ -153,7 +155,7 @@ std::string SetFixedAperture(Station& station, const LensAction& action, bool js
   }
   station.SetCanonDiaph(fixed->steps);
   if (json) {
-    return JsonObject().add("FrendlyName", fixed->caption).add("steps", fixed->steps).text() + "\n";
+    return JsonLine({{"FrendlyName", fixed->caption}, {"steps", fixed->steps}});
   }
   return TextLine("Aperture:",
                   FormatText("%s, %d steps closed from fully open", fixed->caption, fixed->steps));
@@ -184,12 +186,9 @@ std::string SetListAperture(Station& station, const TDataOUT& data, const LensAc
   }
   station.SetCanonDiaph(steps);
   if (json) {
-    return JsonObject()
-               .add("FrendlyName", chosen->FrendlyName)
-               .add("HwCodeValue", chosen->HwCodeValue)
-               .add("steps", steps)
-               .text() +
-           "\n";
+    return JsonLine({{"FrendlyName", chosen->FrendlyName},
+                     {"HwCodeValue", chosen->HwCodeValue},
+                     {"steps", steps}});
   }
   return TextLine("Aperture:",
                   FormatText("%s (code 0x%02X), %d steps closed from %s (code 0x%02X)",
@@ -205,8 +204,7 @@ std::string SendFocus(Station& station, const LensAction& action, bool json) {
                                : FocusOffsetOrder(action.number, AbsolFocus);
   station.SendFocusOrder(order);
   if (json) {
-    return JsonObject().add("command", order.command).add("offset", int{order.offset}).text() +
-           "\n";
+    return JsonLine({{"command", order.command}, {"offset", order.offset}});
   }
   const std::string sent = action.verb == LensVerb::FocusMax ? "Focus Max"
                            : action.verb == LensVerb::FocusMin
@@ -233,8 +231,7 @@ std::string RunAction(Station& station, const DeviceIdentity& identity, const Le
       const bool close = action.verb == LensVerb::IrisClose;
       const std::string feedback = IrisFeedbackText(
           station.CloseIris(close, close ? static_cast<std::uint8_t>(action.number) : 0));
-      return json ? JsonObject().add("LabelRetIris", feedback).text() + "\n"
-                  : TextLine("Feedback:", feedback);
+      return json ? JsonLine({{"LabelRetIris", feedback}}) : TextLine("Feedback:", feedback);
     }
     default:
       return SendFocus(station, action, json);

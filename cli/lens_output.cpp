@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/device_output.h"
-#include "cli/json_writer.h"
+#include "cli/json_line.h"
 #include "lens/iris_orders.h"
 
 namespace vesk::cli {
@@ -63,34 +65,34 @@ std::string LensText(const LensPoll& poll, const LensState& lens, const TDataOUT
 }
 
 std::string LensJson(const LensPoll& poll, const LensState& lens, const TDataOUT& data) {
-  JsonObject json;
-  json.add("PresenceAF", data.PresenceAF)
-      .add("FirstByteAF", data.FirstByteAF)
-      .add("LensCheckCount", lens.LensCheckCount);
+  nlohmann::ordered_json json = {{"PresenceAF", data.PresenceAF},
+                                 {"FirstByteAF", data.FirstByteAF},
+                                 {"LensCheckCount", lens.LensCheckCount}};
   if (const auto& basic = poll.texts.basic) {
-    json.add("LabelID_Obj", basic->LabelID_Obj)
-        .add("LabelCanonApertureMinMax", basic->LabelCanonApertureMinMax)
-        .add("FACanonDiaphInf", FixedApertureNames());
-    return json.text() + "\n";
+    json["LabelID_Obj"] = basic->LabelID_Obj;
+    json["LabelCanonApertureMinMax"] = basic->LabelCanonApertureMinMax;
+    json["FACanonDiaphInf"] = FixedApertureNames();
+    return JsonLine(json);
   }
   const auto& details = poll.texts.advanced->details;
   if (!details) {
-    return json.text() + "\n";
+    return JsonLine(json);
   }
-  json.add("lensID", data.lensID)
-      .add("LensName", data.LensName)
-      .add("Focale", WordAt(data.LensData, 12))
-      .add("d1", WordAt(data.LensData, 14) / 100.0)
-      .add("d2", WordAt(data.LensData, 16) / 100.0)
-      .add("FExtendedCANON", details->range.FExtendedCANON)
-      .add("LabelAFmax", details->range.LabelAFmax)
-      .add("LabelAFmin", details->range.LabelAFmin);
+  json["lensID"] = data.lensID;
+  json["LensName"] = data.LensName;
+  json["Focale"] = WordAt(data.LensData, 12);
+  json["d1"] = WordAt(data.LensData, 14) / 100.0;
+  json["d2"] = WordAt(data.LensData, 16) / 100.0;
+  json["FExtendedCANON"] = details->range.FExtendedCANON;
+  json["LabelAFmax"] = details->range.LabelAFmax;
+  json["LabelAFmin"] = details->range.LabelAFmin;
   if (poll.lensError) {
-    json.add("FACanonDiaphInf", std::vector<std::string>{}).add("lensError", *poll.lensError);
+    json["FACanonDiaphInf"] = nlohmann::ordered_json::array();
+    json["lensError"] = *poll.lensError;
   } else {
-    json.add("FACanonDiaphInf", ApertureNames(lens.FACanonDiaphInf));
+    json["FACanonDiaphInf"] = ApertureNames(lens.FACanonDiaphInf);
   }
-  return json.text() + "\n";
+  return JsonLine(json);
 }
 
 }  // namespace vesk::cli

@@ -1,7 +1,9 @@
 #include "cli/ports_output.h"
 
+#include <nlohmann/json.hpp>
+
 #include "cli/device_output.h"
-#include "cli/json_writer.h"
+#include "cli/json_line.h"
 #include "common/number_text.h"
 
 namespace vesk::cli {
@@ -93,40 +95,42 @@ std::string PortText(const ListedPort& port, const PortProbe* probe) {
 
 std::string PortJson(const ListedPort& port, const PortProbe* probe) {
   const SerialPortInfo& info = port.info;
-  JsonObject json;
-  json.add("Device", info.device).add("ById", info.byId);
+  nlohmann::ordered_json json = {{"Device", info.device}, {"ById", info.byId}};
   if (!info.usbVendorId.empty()) {
-    json.add("UsbVendorId", info.usbVendorId)
-        .add("UsbProductId", info.usbProductId)
-        .add("Manufacturer", info.manufacturer)
-        .add("Product", info.product)
-        .add("UsbSerial", info.usbSerial);
+    json["UsbVendorId"] = info.usbVendorId;
+    json["UsbProductId"] = info.usbProductId;
+    json["Manufacturer"] = info.manufacturer;
+    json["Product"] = info.product;
+    json["UsbSerial"] = info.usbSerial;
   }
   if (!info.driver.empty()) {
-    json.add("Driver", info.driver);
+    json["Driver"] = info.driver;
   }
   if (port.comNumber != 0) {
-    json.add("Port", port.comNumber);
+    json["Port"] = port.comNumber;
   }
   if (probe != nullptr) {
-    json.add("Probe", ProbeName(probe->result));
+    json["Probe"] = ProbeName(probe->result);
     if (probe->result == PortProbe::Result::Board) {
       const DeviceIdentity& id = probe->identity;
-      json.add("Version", id.Version).add("TypeCam", id.TypeCam).add("label", ModelName(id.model));
+      json["Version"] = id.Version;
+      json["TypeCam"] = id.TypeCam;
+      json["label"] = ModelName(id.model);
       if (probe->serialNumber) {
-        json.add("SerialNumber", *probe->serialNumber);
+        json["SerialNumber"] = *probe->serialNumber;
       }
     } else if (probe->result == PortProbe::Result::Held) {
+      // The process identifiers as texts, as the listing has always given them.
       std::vector<std::string> pids;
       for (const int pid : probe->holders) {
         pids.push_back(std::to_string(pid));
       }
-      json.add("HeldBy", pids);
+      json["HeldBy"] = pids;
     } else {
-      json.add("ErrorMes", probe->message);
+      json["ErrorMes"] = probe->message;
     }
   }
-  return json.text() + "\n";
+  return JsonLine(json);
 }
 
 }  // namespace vesk::cli

@@ -1,9 +1,11 @@
 #include "cli/serve_output.h"
 
+#include <nlohmann/json.hpp>
+
 #include "acquisition/model_type.h"
 #include "acquisition/readings_text.h"
 #include "cli/device_output.h"
-#include "cli/json_writer.h"
+#include "cli/json_line.h"
 #include "common/event_log.h"
 #include "common/number_text.h"
 #include "station/poll_result.h"
@@ -36,12 +38,13 @@ std::string ServePollText(long long poll, TDateTime when, const IdentityState& i
 }
 
 std::string ServePollJson(long long poll, TDateTime when, const PollResult& result) {
-  JsonObject json;
-  json.add("Date", when).add("Poll", poll);
+  nlohmann::ordered_json json = {{"Date", when}, {"Poll", poll}};
   if (!result.failure.empty()) {
-    return json.add("ErrorMes", result.failure).text() + "\n";
+    json["ErrorMes"] = result.failure;
+  } else {
+    AddPollFields(json, result.data);
   }
-  return AddPollFields(json, result.data).text() + "\n";
+  return JsonLine(json);
 }
 
 }  // namespace vesk::cli

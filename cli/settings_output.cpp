@@ -1,8 +1,10 @@
 #include "cli/settings_output.h"
 
+#include <nlohmann/json.hpp>
+
 #include "acquisition/readings_text.h"
 #include "cli/device_output.h"
-#include "cli/json_writer.h"
+#include "cli/json_line.h"
 #include "common/datetime.h"
 #include "common/number_text.h"
 #include "device/heating_orders.h"
@@ -37,16 +39,13 @@ std::string HeatingText(const HeatingState& heating, const HumidityConstants& hu
 }
 
 std::string HeatingJson(const HeatingState& heating, const HumidityConstants& humidity) {
-  return JsonObject()
-             .add("TempSeuil", CountToCelsius(heating.gSeuil_Temp_asWord))
-             .add("gSeuil_Temp_asWord", heating.gSeuil_Temp_asWord)
-             .add("RHSeuil", CountToHumidity(heating.gSeuil_RH_asWord, humidity))
-             .add("gSeuil_RH_asWord", heating.gSeuil_RH_asWord)
-             .add("gPowerHeaterLevel", heating.gPowerHeaterLevel)
-             .add("gAutoTempRH_Heat", heating.gAutoTempRH_Heat)
-             .add("gHeaterON", heating.gHeaterON)
-             .text() +
-         "\n";
+  return JsonLine({{"TempSeuil", CountToCelsius(heating.gSeuil_Temp_asWord)},
+                   {"gSeuil_Temp_asWord", heating.gSeuil_Temp_asWord},
+                   {"RHSeuil", CountToHumidity(heating.gSeuil_RH_asWord, humidity)},
+                   {"gSeuil_RH_asWord", heating.gSeuil_RH_asWord},
+                   {"gPowerHeaterLevel", heating.gPowerHeaterLevel},
+                   {"gAutoTempRH_Heat", heating.gAutoTempRH_Heat},
+                   {"gHeaterON", heating.gHeaterON}});
 }
 
 std::string HeaterText(std::uint8_t on, std::uint8_t autoHeater) {
@@ -59,7 +58,7 @@ std::string HeaterText(std::uint8_t on, std::uint8_t autoHeater) {
 }
 
 std::string HeaterJson(std::uint8_t on, std::uint8_t autoHeater) {
-  return JsonObject().add("on", on).add("AutoHeater", autoHeater).text() + "\n";
+  return JsonLine({{"on", on}, {"AutoHeater", autoHeater}});
 }
 
 std::string CoolingText(const TDataOUT& data) {
@@ -70,12 +69,9 @@ std::string CoolingText(const TDataOUT& data) {
 
 std::string CoolingJson(const TDataOUT& data) {
   const CoolingTexts cooling = CoolingOf(data);
-  return JsonObject()
-             .add("StatusCooler", data.StatusCooler)
-             .add("StaticTextModeCooling", cooling.StaticTextModeCooling)
-             .add("StaticTextCoolingState", cooling.StaticTextCoolingState)
-             .text() +
-         "\n";
+  return JsonLine({{"StatusCooler", data.StatusCooler},
+                   {"StaticTextModeCooling", cooling.StaticTextModeCooling},
+                   {"StaticTextCoolingState", cooling.StaticTextCoolingState}});
 }
 
 }  // namespace vesk::cli

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "cli/json_writer.h"
+#include <nlohmann/json.hpp>
+
+#include "cli/json_line.h"
 
 namespace vesk::cli {
 namespace {
@@ -16,7 +18,7 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
-// The JSON writer takes one character per byte, as the board's texts come; the page's own
+// vesk-cli's JSON takes one character per byte, as the board's texts come; the page's own
 // texts are UTF-8 ("°"), so their characters up to U+00FF become one byte each.
 std::string Latin1(const std::string& utf8) {
   std::string text;
@@ -46,25 +48,21 @@ std::string WeatherText(const TWeatherReadout& readout) {
 }
 
 std::string WeatherJson(const TWeatherReadout& readout) {
-  std::string json;
+  std::string lines;
   for (std::size_t row = 0; row < readout.rows.size(); ++row) {
-    json += JsonObject()
-                .add("Caption", kWeatherRowCaptions[row])
-                .add("Raw", readout.rows[row].raw)
-                .add("Value", Latin1(readout.rows[row].value))
-                .add("Red", readout.rows[row].red)
-                .text() +
-            "\n";
+    lines += JsonLine({{"Caption", kWeatherRowCaptions[row]},
+                       {"Raw", readout.rows[row].raw},
+                       {"Value", Latin1(readout.rows[row].value)},
+                       {"Red", readout.rows[row].red}});
   }
   if (readout.status) {
-    JsonObject status;
-    status.add("ADCStatus", readout.status->text);
+    nlohmann::ordered_json status = {{"ADCStatus", readout.status->text}};
     if (readout.status->red) {
-      status.add("Red", *readout.status->red);
+      status["Red"] = *readout.status->red;
     }
-    json += status.text() + "\n";
+    lines += JsonLine(status);
   }
-  return json;
+  return lines;
 }
 
 }  // namespace vesk::cli

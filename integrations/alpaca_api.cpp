@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "common/json_text.h"
 #include "integrations/unique_id.h"
 
 namespace vesk {
@@ -17,11 +18,6 @@ std::vector<std::string_view> Segments(std::string_view path) {
     path.remove_prefix(end);
   }
   return segments;
-}
-
-// JSON text; bytes that are not UTF-8 become U+FFFD rather than an exception.
-std::string JsonText(const nlohmann::ordered_json& json) {
-  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 AlpacaReply NotFound() {

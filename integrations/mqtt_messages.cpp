@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "acquisition/model_type.h"
+#include "common/json_text.h"
 #include "common/latin1_text.h"
 #include "common/number_text.h"
 #include "link/device_identity.h"
@@ -73,11 +74,6 @@ std::string ModelName(const BoardReading& reading) {
   return name.empty() ? "Model " + std::to_string(reading.TypeCam) : name;
 }
 
-// The topic comes from the settings file and may hold any byte: never an exception for it.
-std::string Text(const Json& json) {
-  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 }  // namespace
 
 std::string NodeId(const BoardReading& reading) {
@@ -118,7 +114,7 @@ std::string StateJson(const TDataOUT& data) {
   json["lensID"] = data.lensID;
   json["LensName"] = Latin1ToUtf8(data.LensName);
   // Infinite and undefined values are written as null: JSON has no number for them.
-  return Text(json);
+  return JsonText(json);
 }
 
 std::vector<MqttMessage> DiscoveryConfigs(const BoardReading& reading, const std::string& base) {
@@ -145,7 +141,8 @@ std::vector<MqttMessage> DiscoveryConfigs(const BoardReading& reading, const std
       json["state_class"] = "measurement";
       json["availability_topic"] = AvailabilityTopic(base);
       json["device"] = device;
-      config.payload = Text(json);
+      // The topic comes from the settings file and may hold any byte: never an exception for it.
+      config.payload = JsonText(json);
     }
     configs.push_back(std::move(config));
   }

@@ -70,10 +70,6 @@ double ChartSeconds(TDateTime value) {
   return std::round((value - kUnixEpochDay) * 86400000.0) / 1000.0;
 }
 
-std::string JsonText(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 nlohmann::json LiveJson(const WebLiveState& s) {
   nlohmann::json json = {
       {"connected", s.connected},

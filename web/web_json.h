@@ -17,9 +17,6 @@ const char* SeriesName(TSeriesId id);
 // if it were UTC (the page shows them with a UTC clock, as the window's charts do).
 double ChartSeconds(TDateTime value);
 
-// The JSON text of a value; bytes that are no UTF-8 are replaced, never raised on.
-std::string JsonText(const nlohmann::json& value);
-
 // The live state as the page takes it.
 nlohmann::json LiveJson(const WebLiveState& state);
 

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "common/event_log.h"
+#include "common/json_text.h"
 #include "history/csv_export.h"
 #include "plots/time_window.h"
 #include "web/log_tail.h"

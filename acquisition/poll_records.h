@@ -47,4 +47,10 @@ struct TDataOUT {
   std::uint16_t lensID = 0;
 };
 
+// "Fan :" as the cooling page says it: the sensor status's fan-enabled bit, whatever speed
+// the fan reports.
+inline bool FanEnabled(const TDataOUT& out) {
+  return (out.StatusSensor & 0x04) != 0;
+}
+
 }  // namespace vesk

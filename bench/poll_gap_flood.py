@@ -152,7 +152,8 @@ class Indi:
         env = dict(os.environ, HOME=home)
         env.pop("INDICONFIG", None)
         self.env = env
-        self.process = subprocess.Popen(["indiserver", "-p", self.port,
+        self.process = subprocess.Popen(["indiserver", "-p", self.port, "-u",
+                                         os.path.join(folder, "indiserver"),
                                          os.path.join(bin_dir, "indi_vesk_weather")], env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: self.get("DEVICE_PORT.PORT"), 20, "INDI driver")

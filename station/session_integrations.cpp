@@ -110,7 +110,7 @@ WebLiveState LiveState(const Station& station, SessionState link, const TDataOUT
     const CoolingTexts cooling = PresentCooling(out->StatusCooler, Now(), state, previous);
     s.coolingMode = cooling.StaticTextModeCooling;
     s.coolingState = cooling.StaticTextCoolingState;
-    s.fanOn = out->ValueFan != 0;
+    s.fanOn = FanEnabled(*out);
   }
   if (s.hasLens) {
     s.lens = out->PresenceAF ? out->LensName : "No lens";

@@ -165,7 +165,7 @@ void CoolingPage::ShowReadings(const ReadingsTexts& texts, const TDataOUT& out) 
   const auto yesNo = [](bool on) { return on ? QStringLiteral("Yes") : QStringLiteral("No"); };
   LabelJour->setText(yesNo(out.StatusSensor & 0x01));
   LabelCoolingEnabled->setText(yesNo(out.StatusSensor & 0x02));
-  LabelFanEnabled->setText(yesNo(out.StatusSensor & 0x04));
+  LabelFanEnabled->setText(yesNo(FanEnabled(out)));
   LabelSpeedfan->setText(QString::fromStdString(FormatText("  (%d)", out.ValueFan)));
   ApplyCooling(out);
 }

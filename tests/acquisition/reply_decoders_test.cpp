@@ -179,3 +179,25 @@ TEST(ReplyDecoders, LensRepliesOfBothProtocols) {
 
 }  // namespace
 }  // namespace vesk
+
+namespace vesk {
+namespace {
+
+// "Fan :" is the sensor status's bit, not the speed the fan reports (a fan may turn while
+// disabled, or be enabled and stopped).
+TEST(ReplyDecoders, TheFanIsEnabledByItsStatusBitAlone) {
+  const struct {
+    std::uint8_t status;
+    std::uint16_t speed;
+    bool enabled;
+  } cases[] = {{0x04, 0, true}, {0x07, 1200, true}, {0x03, 1200, false}, {0x00, 0, false}};
+  for (const auto& c : cases) {
+    TDataOUT out;
+    out.StatusSensor = c.status;
+    out.ValueFan = c.speed;
+    EXPECT_EQ(FanEnabled(out), c.enabled) << int(c.status) << " " << c.speed;
+  }
+}
+
+}  // namespace
+}  // namespace vesk

@@ -64,8 +64,11 @@ class IndiDriver : public ::testing::Test {
     std::ofstream(driverFolder / "VeskLevel.ini") << "[Misc]\r\nReconnectPeriod=0.2\r\n";
     ::setenv("HOME", home.c_str(), 1);
     ::unsetenv("INDICONFIG");
+    // A local socket of its own: two servers on one machine share "/tmp/indiserver" otherwise,
+    // and the second ends at once.
     server = std::make_unique<test::SimProcess>(
-        VESK_INDISERVER, std::vector<std::string>{"-p", port, VESK_INDI_DRIVER});
+        VESK_INDISERVER, std::vector<std::string>{
+                             "-p", port, "-u", (folder / "indiserver").string(), VESK_INDI_DRIVER});
     ASSERT_TRUE(Await("DEVICE_PORT.PORT", [](const std::string&) { return true; }))
         << "the driver did not come up";
   }

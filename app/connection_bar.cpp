@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-#include "settings/settings_file.h"
+#include <filesystem>
 
 namespace vesk {
 namespace {
@@ -95,9 +95,8 @@ ConnectionBar::ConnectionBar(QWidget* parent) : QWidget(parent) {
   RefreshPorts();
 }
 
-void ConnectionBar::UseSettings(const std::filesystem::path& folder) {
-  settingsFolder_ = folder;
-  device_ = QString::fromStdString(TSettingsFile(folder).ReadComDevice());
+void ConnectionBar::ShowStoredDevice(const QString& device) {
+  device_ = device;
   RefreshPorts();
 }
 
@@ -137,10 +136,6 @@ void ConnectionBar::ChooseDevice(const QString& device) {
     return;
   }
   device_ = device;
-  if (!settingsFolder_.empty()) {
-    // A file that refuses it leaves the choice to this run; the log tells why.
-    TSettingsFile(settingsFolder_).WriteComDevice(device_.toStdString());
-  }
   RefreshPorts();
   Q_EMIT deviceChosen(device_);
 }

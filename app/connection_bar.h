@@ -7,7 +7,6 @@
 #include <QSpinBox>
 #include <QWidget>
 
-#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -35,8 +34,8 @@ class ConnectionBar : public QWidget {
 
   // The device opened in place of the port number ("COM" "Device"); empty: the port number.
   QString Device() const { return device_; }
-  // The settings file of folder: its "COM" "Device" is shown, and each choice stored there.
-  void UseSettings(const std::filesystem::path& folder);
+  // The start: the device the settings hold ("COM" "Device"), shown as the choice.
+  void ShowStoredDevice(const QString& device);
   // How the detected ports are found; the machine's by default (tests give their own).
   void SetPortLister(std::function<std::vector<SerialPortInfo>()> lister);
   // The list again: "port number", the detected ports, the chosen device. Done each time the
@@ -45,7 +44,8 @@ class ConnectionBar : public QWidget {
 
  Q_SIGNALS:
   void connectClicked();
-  // The operator chose a device (empty: the port number again), already stored.
+  // The operator chose a device (empty: the port number again), for the owner to store and
+  // open.
   void deviceChosen(const QString& device);
   void exportDataClicked();
   void bin2CsvClicked();
@@ -58,7 +58,6 @@ class ConnectionBar : public QWidget {
   int ComNumG_ = 3;
   QString device_;
   bool connected_ = false;
-  std::filesystem::path settingsFolder_;
   std::function<std::vector<SerialPortInfo>()> listPorts_;
   QPushButton* ButtonConnect;
   QCheckBox* CheckBoxAutoStart;

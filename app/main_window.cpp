@@ -44,7 +44,7 @@
 
 namespace vesk {
 TMAINForm::TMAINForm(std::filesystem::path programFolder, QWidget* parent)
-    : QMainWindow(parent), ChemExec(std::move(programFolder)) {
+    : QMainWindow(parent), ChemExec(std::move(programFolder)), FileIni(ChemExec) {
   // The session exists from the first moment, so the close, session-end and power paths
   // always have a history to save, whichever step of the start failed. Its settings come
   // with the start sequence.
@@ -144,7 +144,7 @@ void TMAINForm::BuildWindow() {
   TabSheetVolts = new ChartPage(ChartKind::Temperatures, PageControl);
   TabSheetRH = new ChartPage(ChartKind::RelativeHumidity, PageControl);
   TabSheetConfig = new SetupPage(station(), RichEdit, PageControl);
-  GroupBoxObservatory = new ObservatoryGroup(ChemExec);
+  GroupBoxObservatory = new ObservatoryGroup(FileIni);
   TabSheetConfig->PlaceObservatory(GroupBoxObservatory);
   TabSheetFTP = new PostingPage(PageControl);
   TabSheetCCDCool = new CoolingPage(station(), PageControl);
@@ -225,8 +225,13 @@ void TMAINForm::BuildTray() {
 }
 
 void TMAINForm::WireControls() {
-  connect(PanelCOM, &ConnectionBar::deviceChosen, this,
-          [this](const QString& device) { session_->SetDevice(device.toStdString()); });
+  connect(PanelCOM, &ConnectionBar::deviceChosen, this, [this](const QString& device) {
+    if (TSettingsFile* store = settings()) {
+      // A file that refuses it leaves the choice to this run; the log tells why.
+      store->WriteComDevice(device.toStdString());
+    }
+    session_->SetDevice(device.toStdString());
+  });
   connect(GroupBoxObservatory, &ObservatoryGroup::applied, this,
           [this](const TAlpacaSettings& alpaca, const TMqttSettings& mqtt, bool alpacaChanged,
                  bool mqttChanged) {

@@ -123,12 +123,14 @@ class TMAINForm : public QMainWindow, private StationObserver {
   void WireCharts();
   // The series rebuilt with these flags, and the data count shown.
   void ShowSeries(const TSeriesFlags& flags);
-  void StartCharts();
+  void StartCharts(const TSettingsSnapshot& stored);
   void FormCreate();
   bool FormCloseQuery();
   void FormClose();
   void ApplicationEventsMinimize();
   void SaveSettings();
+  // The store while the settings are open; none before the start read them or once closed.
+  TSettingsFile* settings() { return settingsOpen_ ? &FileIni : nullptr; }
   void Connect();
   void Disconnect();
   void ApplyPollPeriod();
@@ -202,7 +204,10 @@ class TMAINForm : public QMainWindow, private StationObserver {
   std::filesystem::path ChemExec;
   std::filesystem::path ChemIMG;
   std::filesystem::path Chembckup;
-  std::unique_ptr<TSettingsFile> FileIni;
+  // The program's one settings store. Pages tell their changes to the window, which writes
+  // them here from the start's reading of the file to the close (settings()).
+  TSettingsFile FileIni;
+  bool settingsOpen_ = false;
   // Posting the chart images (account, schedule, upload worker); a child of the window.
   PostingController* posting_ = nullptr;
   std::unique_ptr<SessionEvents> sessionEvents_;

@@ -22,16 +22,28 @@ void TMAINForm::WireCharts() {
   charts_ = std::make_unique<ChartSet>(std::array<QCustomPlot*, kChartCount>{
       TabSheetVolts->chart(), TabSheetRH->chart(), TabSheetWeatherModule->chart(),
       TabSheetWind->chart(), TabSheetWindir->chart()});
-  charts_->UseSettings([this] { return FileIni.get(); });
+  charts_->OnTimeWindowSet([this](const TTimeWindowSetting& window) {
+    if (TSettingsFile* store = settings()) {
+      store->WriteTimeWindow(window);
+    }
+  });
   charts_->SetImageSource({[this] { return ChemIMG; },
-                           [this] {
-                             return FileIni ? FileIni->ReadIpEchoUrl(kDefaultIpEchoUrl)
-                                            : std::string(kDefaultIpEchoUrl);
-                           },
+                           [this] { return FileIni.Read().ReadIpEchoUrl(kDefaultIpEchoUrl); },
                            [this] { return GroupBoxDisplays->TemperatureText(); }});
   GroupBoxPlotOptions->Attach(*charts_);
   TabSheetWind->Attach(*charts_);
   charts_->OnColumnsChanged([this](const TSeriesFlags& flags) { ShowSeries(flags); });
+  connect(GroupBoxPlotOptions, &PlotOptionsGroup::yBoundsApplied, this,
+          [this](TValueAxis axis, double min, double max) {
+            if (TSettingsFile* store = settings()) {
+              store->WriteYBounds(axis, min, max);
+            }
+          });
+  connect(GroupBoxPlotOptions, &PlotOptionsGroup::wholeWindowChanged, this, [this](bool on) {
+    if (TSettingsFile* store = settings()) {
+      store->WriteWholeWindow(on);
+    }
+  });
   connect(GroupBoxPlotOptions, &PlotOptionsGroup::refreshPlotsRequested, this, [this] {
     const IdentityState& identity = station().Identity();
     RefreshPlots(identity.DisplayRH_int, identity.DisplayTempHot);
@@ -43,10 +55,10 @@ void TMAINForm::WireCharts() {
   connect(TabSheetWind, &WindSpeedPage::cursorReadout, this, showReadout);
 }
 
-void TMAINForm::StartCharts() {
-  GroupBoxPlotOptions->StartWholeWindow(FileIni->ReadWholeWindow());
+void TMAINForm::StartCharts(const TSettingsSnapshot& stored) {
+  GroupBoxPlotOptions->StartWholeWindow(stored.ReadWholeWindow());
   TTimeWindow& window = charts_->timeWindow();
-  window.ReadSettings(*FileIni);
+  window.Use(stored.ReadTimeWindow());
   charts_->ShowTimeFormats();
   SetTimeWindow();
   // Every time axis then shows hours and minutes, whatever was read.
@@ -72,7 +84,7 @@ void TMAINForm::ShowSeries(const TSeriesFlags& flags) {
 void TMAINForm::BuildPosting() {
   posting_ = new PostingController(
       *TabSheetFTP, ChemExec,
-      {this, charts_.get(), [this] { return FileIni.get(); }, [this] { return ChemIMG; },
+      {this, charts_.get(), [this] { return settings(); }, [this] { return ChemIMG; },
        [this](const std::string& address) { return SavePostingImages(address); }});
 }
 
@@ -92,7 +104,7 @@ void TMAINForm::SaveSettings() {
   saved.ftp = posting_->account();
   saved.humiditySensorGain = station().Humidity().HumiditySensorGain;
   saved.humiditySensorOffset = station().Humidity().HumiditySensorOffset;
-  FileIni->SaveSettings(saved);
+  FileIni.SaveSettings(saved);
 }
 
 }  // namespace vesk

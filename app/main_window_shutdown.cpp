@@ -38,13 +38,13 @@ void TMAINForm::FormClose() {
   // The poll in progress, the integrations, the history (a failed save logged) and the link.
   session_->Shutdown();
   try {
-    if (FileIni) {
+    if (settingsOpen_) {
       SaveSettings();
     }
   } catch (...) {
     // The last log line still matters.
   }
-  FileIni.reset();
+  settingsOpen_ = false;
   posting_->CloseFtpLoader();
   StationSession::LogClosed();
 }
@@ -56,7 +56,7 @@ void TMAINForm::EndAfterBootloader() {
   TimerSavPeriodic->stop();
   session_->SaveLogged();  // a failure is logged; the settings still matter
   try {
-    if (FileIni) {
+    if (settingsOpen_) {
       SaveSettings();
     }
   } catch (...) {

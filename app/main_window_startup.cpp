@@ -54,16 +54,18 @@ void TMAINForm::FormCreate() {
     CreateFolder(Chembckup);
     TabSheetCCDCool->ResetCoolingState();
 
-    FileIni = std::make_unique<TSettingsFile>(ChemExec);
-    const StationSettings settings = ReadStationSettings(*FileIni);
+    // The file read once for the whole start.
+    const TSettingsSnapshot stored = FileIni.Read();
+    settingsOpen_ = true;
+    const StationSettings settings = ReadStationSettings(stored);
     session_->ApplySettings(settings);
     PanelCOM->SetComNum(settings.comNum);
-    // Shows "COM" "Device" and stores each choice; the session opens what it names.
-    PanelCOM->UseSettings(ChemExec);
+    // The session opens what "COM" "Device" names; the bar shows it and tells each new choice.
+    PanelCOM->ShowStoredDevice(QString::fromStdString(settings.device));
 
     GroupBoxDisplays->ShowUpdatePeriod(10);
 
-    StartCharts();
+    StartCharts(stored);
 
     HidePage(TabSheetWind);
     HidePage(TabSheetWeatherModule);
@@ -83,9 +85,9 @@ void TMAINForm::FormCreate() {
       });
     }
 
-    GroupBoxPlotOptions->StartScale(TValueAxis::Temp, FileIni->ReadYScale(TValueAxis::Temp));
+    GroupBoxPlotOptions->StartScale(TValueAxis::Temp, stored.ReadYScale(TValueAxis::Temp));
     TabSheetConfig->humiditySetupGroup()->ShowConstants(station().Humidity());
-    GroupBoxPlotOptions->StartScale(TValueAxis::RH, FileIni->ReadYScale(TValueAxis::RH));
+    GroupBoxPlotOptions->StartScale(TValueAxis::RH, stored.ReadYScale(TValueAxis::RH));
 
     RefreshPlots(false, false);
 
@@ -93,7 +95,7 @@ void TMAINForm::FormCreate() {
     TimerSavPeriodic->setInterval(static_cast<int>(settings.savePeriod * 1000));
     TimerSavPeriodic->start();
 
-    posting_->Start(*FileIni);
+    posting_->Start(stored);
     station().ResetPollCounters();
 
     TimerReconnect->setInterval(static_cast<int>(settings.reconnectPeriod * 1000));

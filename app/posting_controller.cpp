@@ -49,10 +49,10 @@ PostingController::PostingController(PostingPage& page, const std::filesystem::p
 
 PostingController::~PostingController() = default;
 
-void PostingController::Start(const TSettingsFile& settings) {
-  const int minutes = settings.ReadFtpIntervall();
-  FTPCredentials = settings.ReadFtpCredentials();
-  FtpScheduled = settings.ReadFtpScheduled();
+void PostingController::Start(const TSettingsSnapshot& stored) {
+  const int minutes = stored.ReadFtpIntervall();
+  FTPCredentials = stored.ReadFtpCredentials();
+  FtpScheduled = stored.ReadFtpScheduled();
   page_.ShowSettings(FTPCredentials, minutes, FtpScheduled);
   // A negative interval is refused with its message and the default kept; the start goes on.
   PostingIntervalSeconds = page_.StartPostingInterval(minutes);

@@ -21,6 +21,7 @@ class ChartSet;
 class PostingPage;
 class TFTPLoaderThread;
 class TSettingsFile;
+class TSettingsSnapshot;
 
 // Posting the chart images: the FTP account, the posting interval and "Scheduled", the
 // schedule's timer "TimerFTP" and the upload worker. The window makes it as its child, hands
@@ -36,7 +37,7 @@ class PostingController : public QObject {
     QWidget* window = nullptr;
     // The public address is looked up there; it outlives the uploads' answers.
     ChartSet* charts = nullptr;
-    // The settings file while it is open; none before the start or once closed.
+    // The program's settings store while it is open; none before the start or once closed.
     std::function<TSettingsFile*()> settings;
     // The images folder.
     std::function<std::filesystem::path()> imagesFolder;
@@ -52,7 +53,7 @@ class PostingController : public QObject {
 
   // The start: the account, the interval and the schedule read from the settings and shown
   // on the page (an interval the page refuses keeps the default); the timer set from them.
-  void Start(const TSettingsFile& settings);
+  void Start(const TSettingsSnapshot& stored);
   // The account in use, as the settings save it.
   const TFTPCredentials& account() const { return FTPCredentials; }
   // The close: the timer stopped; no upload starts any more.

@@ -60,7 +60,7 @@ std::unique_ptr<Station> MakeStation(const BoardOptions& options) {
   station->SetDevice(options.device);
   // A threshold in %RH is only the board's count through the constants the operator set.
   if (std::filesystem::exists(options.folder / settings_keys::kFileName)) {
-    const TSettingsFile settings(options.folder);
+    const TSettingsSnapshot settings = TSettingsFile(options.folder).Read();
     const HumidityConstants held = station->Humidity();
     station->SetHumidity({settings.ReadHumiditySensorGain(held.HumiditySensorGain),
                           settings.ReadHumiditySensorOffset(held.HumiditySensorOffset)});

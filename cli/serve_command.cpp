@@ -93,8 +93,7 @@ int RunServeCommand(CliContext& context) {
     InitLog(options.folder);
   }
 
-  const TSettingsFile file(options.folder);
-  options.settings = ReadStationSettings(file);
+  options.settings = ReadStationSettings(TSettingsFile(options.folder).Read());
   if (port) {
     options.settings.comNum = static_cast<int>(portNumber);
     options.settings.device.clear();  // the port number asked for, not the settings' device

@@ -10,15 +10,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto folder = vesk::fuzz::FuzzFolder();
   vesk::fuzz::WriteInput(folder / "VeskLevel.ini", data, size);
-  vesk::TSettingsFile settings(folder);
+  vesk::TSettingsFile store(folder);
   try {
+    const vesk::TSettingsSnapshot settings = store.Read();
     vesk::TSavedSettings saved;
     saved.comNum = settings.ReadComNum();
-    (void)settings.ReadMinX();
-    (void)settings.ReadMaxX();
-    for (int chart = 0; chart < static_cast<int>(vesk::kTimeChartCount); ++chart) {
-      (void)settings.ReadTimeFormat(static_cast<vesk::TTimeChart>(chart));
-    }
+    (void)settings.ReadTimeWindow();
     saved.temp = settings.ReadYScale(vesk::TValueAxis::Temp);
     saved.rh = settings.ReadYScale(vesk::TValueAxis::RH);
     saved.humiditySensorGain = settings.ReadHumiditySensorGain(1.0);
@@ -31,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)settings.ReadReconnectPeriod();
     (void)settings.ReadFastSpeed();
     (void)settings.ReadIpEchoUrl("http://127.0.0.1/");
-    settings.SaveSettings(saved);
+    store.SaveSettings(saved);
     // What was saved reads back as saved.
-    const vesk::TSettingsFile again(folder);
+    const vesk::TSettingsSnapshot again = vesk::TSettingsFile(folder).Read();
     if (again.ReadComNum() != saved.comNum || again.ReadAutostart() != saved.autostart) {
       __builtin_trap();
     }

@@ -257,7 +257,7 @@ bool VeskWeather::OpenSession(const std::string& path) {
       return false;
     }
     InitLog(folder);
-    StationSettings settings = ReadStationSettings(TSettingsFile(folder));
+    StationSettings settings = ReadStationSettings(TSettingsFile(folder).Read());
     settings.device = path;
     limits_ = {settings.alpaca.UnsafeHumidity, settings.alpaca.DewMargin};
     if (wakePipe_[0] < 0) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/datetime.h"
-#include "settings/settings_file.h"
+#include "settings/chart_settings.h"
 
 namespace vesk {
 

@@ -11,12 +11,10 @@ TTimeRange ZoomedOut(TTimeRange range) {
   return {range.min - half, range.max + half};
 }
 
-void TTimeWindow::ReadSettings(const TSettingsFile& settings) {
-  MinX = settings.ReadMinX();
-  MaxX = settings.ReadMaxX();
-  for (std::size_t chart = 0; chart < kTimeChartCount; ++chart) {
-    formats[chart] = settings.ReadTimeFormat(static_cast<TTimeChart>(chart));
-  }
+void TTimeWindow::Use(const TTimeWindowSetting& setting) {
+  MinX = setting.minX;
+  MaxX = setting.maxX;
+  formats = setting.formats;
 }
 
 void TTimeWindow::Press(const TWindowButton& button) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/datetime.h"
-#include "settings/settings_file.h"
+#include "settings/chart_settings.h"
 
 namespace vesk {
 
@@ -81,8 +81,8 @@ struct TTimeWindow {
   double MaxX = 0.1;
   TTimeFormats formats;
 
-  // Start: the window of "Temp_Scale", each chart's format from its own section.
-  void ReadSettings(const TSettingsFile& settings);
+  // Start: the window and the formats the settings file held.
+  void Use(const TTimeWindowSetting& setting);
   void Press(const TWindowButton& button);
   void Press(const TWindButton& button) {
     MinX = button.MinX;
@@ -90,8 +90,8 @@ struct TTimeWindow {
   }
   void SetAllFormats(const std::string& format) { formats.fill(format); }
   TTimeRange Range(TDateTime now) const { return TimeWindowRange(now, MinX, MaxX); }
-  // SetTimeWindow's keys: the window and each chart's format into the five sections.
-  void Write(TSettingsFile& settings) const { settings.WriteTimeWindow(MinX, MaxX, formats); }
+  // What SetTimeWindow stores: the window and each chart's format.
+  TTimeWindowSetting Setting() const { return {MinX, MaxX, formats}; }
 };
 
 }  // namespace vesk

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/exceptions.h"
-#include "settings/settings_file.h"
+#include "settings/chart_settings.h"
 
 namespace vesk {
 

@@ -37,33 +37,12 @@ TIniDocument TIniFile::Load() const {
   return TIniDocument(content.str());
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& defaultValue) const {
+TIniValues TIniFile::Read() const {
   try {
-    return Load().Find(section, key).value_or(defaultValue);
+    return TIniValues(Load());
   } catch (const EInOutError&) {
-    return defaultValue;
+    return {};
   }
-}
-
-int TIniFile::ReadInteger(const std::string& section, const std::string& key,
-                          int defaultValue) const {
-  long long value = 0;
-  if (!TextToInt(ReadString(section, key, ""), value, true) || !std::in_range<int>(value)) {
-    return defaultValue;
-  }
-  return static_cast<int>(value);
-}
-
-bool TIniFile::ReadBool(const std::string& section, const std::string& key,
-                        bool defaultValue) const {
-  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
-}
-
-double TIniFile::ReadFloat(const std::string& section, const std::string& key,
-                           double defaultValue) const {
-  double value = 0;
-  return TextToFloat(ReadString(section, key, ""), value) ? value : defaultValue;
 }
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/ini_document.h"
+#include "settings/ini_values.h"
 
 namespace vesk {
 
@@ -16,12 +17,12 @@ struct TIniValue {
   std::string text;
 };
 
-// An INI file on disk. Every read looks at the file as it is now and every write reaches the
+// An INI file on disk. Each Read looks at the file as it is now and every write reaches the
 // file at once, merged into what the file holds, so there is no separate save step and
 // hand edits made while the program runs are kept.
 //
-// Reads never fail: a missing or unreadable file, section or key, or a malformed number gives
-// the default. Writes raise EInOutError "Unable to write to " + the path on failure.
+// Reads never fail (TIniValues gives the defaults). Writes raise EInOutError
+// "Unable to write to " + the path on failure.
 class TIniFile {
  public:
   // A file holding a non-empty value under one of the secret keys is kept readable by its
@@ -36,14 +37,8 @@ class TIniFile {
   // them; this only keeps the folder clean. Never raises.
   void RemoveLeftTemporaries() const;
 
-  std::string ReadString(const std::string& section, const std::string& key,
-                         const std::string& defaultValue) const;
-  // Decimal, or hexadecimal after "0x"; not a number, or beyond 32 bits: the default.
-  int ReadInteger(const std::string& section, const std::string& key, int defaultValue) const;
-  // An integer, any value other than 0 meaning true.
-  bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
-  // A decimal number with the point; empty or malformed: the default.
-  double ReadFloat(const std::string& section, const std::string& key, double defaultValue) const;
+  // The file as it is now, parsed once; a missing or unreadable file reads as an empty one.
+  TIniValues Read() const;
 
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, long long value);

@@ -1,30 +1,15 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "settings/chart_settings.h"
 #include "settings/ftp_credentials.h"
 #include "settings/ini_file.h"
-#include "settings/integration_settings.h"
+#include "settings/settings_snapshot.h"
 
 namespace vesk {
-
-// The five charts with a time axis, in the order the time window writes them.
-enum class TTimeChart { Temp, RH, Press, WindDir, WindSpeed };
-inline constexpr std::size_t kTimeChartCount = 5;
-using TTimeFormats = std::array<std::string, kTimeChartCount>;  // indexed by TTimeChart
-
-// The two charts whose value axis the operator can force.
-enum class TValueAxis { Temp, RH };
-
-struct TYScaleSetting {
-  bool fixed = true;
-  double min = 0;
-  double max = 0;
-  bool operator==(const TYScaleSetting&) const = default;
-};
 
 // Everything SaveSettings stores.
 struct TSavedSettings {
@@ -40,10 +25,11 @@ struct TSavedSettings {
 // Logged with the reason when a write of the settings file fails, once per run.
 inline constexpr const char* kSettingsWriteFailedText = "Settings could not be written -> ";
 
-// "VeskLevel.ini" in the program's folder (the main window's FileIni): one typed reader per
-// setting read at start, with its default, and the writers of the settings. Each write
-// reaches the file at once. The file is readable by its owner only once it holds the posting
-// or the broker's password.
+// "VeskLevel.ini" in the program's folder: the one store of a program's settings, held by what
+// composes the program (the window's FileIni, serve, the INDI driver) and handed to what needs
+// its values. Read parses the file once into typed values; the writers below are the only
+// way into the file, and each write reaches the file at once. The file is readable by its owner
+// only once it holds the posting or the broker's password.
 //
 // A write never stops the program: one the file refuses (a read-only file or folder, a full
 // disk) leaves the file as it was and returns false, and the first refusal of a run (of a
@@ -54,46 +40,13 @@ class TSettingsFile {
   // Removes the temporary files a writer killed in the middle of a save left beside the file.
   explicit TSettingsFile(const std::filesystem::path& folder);
 
-  // For reading; every write goes through the writers below.
-  const TIniFile& ini() const { return ini_; }
+  const std::filesystem::path& path() const { return ini_.path(); }
 
-  int ReadComNum() const;
-  // "COM" "Device": the device the monitor and serve open in place of the port number's
-  // (Station::SetDevice); empty when none is set.
-  std::string ReadComDevice() const;
-  // Days before and after now shown on the time axes; both shared by the five charts.
-  double ReadMinX() const;
-  double ReadMaxX() const;
-  // Each chart reads its time label format from its own section; for the pressure and wind
-  // charts that is not the section the time window writes to.
-  std::string ReadTimeFormat(TTimeChart chart) const;
-  TYScaleSetting ReadYScale(TValueAxis axis) const;
-  // The default is the value the program holds when the key is read.
-  double ReadHumiditySensorGain(double held) const;
-  double ReadHumiditySensorOffset(double held) const;
-  // Minutes, as stored; a negative value is the posting interval's to refuse.
-  int ReadFtpIntervall() const;
-  TFTPCredentials ReadFtpCredentials() const;
-  // Whether the schedule timer uploads every interval.
-  bool ReadFtpScheduled() const;
-  bool ReadAutostart() const;
-  bool ReadAutoReconnect() const;
-  // Seconds, from a tenth of a second to a day; anything else reads as the default.
-  double ReadReconnectPeriod() const;
-  // Fast mode: polls every second instead of every 10 s.
-  bool ReadFastSpeed() const;
-  // The periodic save's period in seconds, from a tenth of a second to a day; anything else
-  // reads as the default 15 minutes.
-  double ReadSavePeriod() const;
-  std::string ReadIpEchoUrl(const std::string& builtIn) const;
-  bool ReadWholeWindow() const;
-  // Read at start; the window's observatory group writes them.
-  TAlpacaSettings ReadAlpaca() const;
-  TMqttSettings ReadMqtt() const;
-  TWebSettings ReadWeb() const;
+  // The file as it is now, parsed once: read it again to see a later write or a hand edit.
+  TSettingsSnapshot Read() const;
 
   // SetTimeWindow: the shared window and every chart's format into the five write sections.
-  bool WriteTimeWindow(double minX, double maxX, const TTimeFormats& formats);
+  bool WriteTimeWindow(const TTimeWindowSetting& window);
   // The forced bounds of one value axis, written before they are checked.
   bool WriteYBounds(TValueAxis axis, double min, double max);
   bool WriteFtpIntervall(long long minutes);

@@ -3,6 +3,8 @@
 // Every section and key of "VeskLevel.ini", spelled once, with the defaults the program falls
 // back on. Names are compared without regard to case, so "Temp_scale" also finds a section
 // written "Temp_Scale"; the spelling here is the one a new file gets.
+#include "settings/chart_settings.h"
+
 namespace vesk::settings_keys {
 
 inline constexpr char kFileName[] = "VeskLevel.ini";
@@ -114,5 +116,10 @@ inline constexpr char kDefaultMqttUser[] = "";
 inline constexpr char kDefaultMqttPass[] = "";
 // Empty stands for "vesk/" + the board's serial number.
 inline constexpr char kDefaultMqttTopic[] = "";
+
+// The section of a value axis's forced scale.
+constexpr const char* YScaleSection(TValueAxis axis) {
+  return axis == TValueAxis::Temp ? kTempScale : kRHScale;
+}
 
 }  // namespace vesk::settings_keys

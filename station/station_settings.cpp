@@ -1,10 +1,10 @@
 #include "station/station_settings.h"
 
-#include "settings/settings_file.h"
+#include "settings/settings_snapshot.h"
 
 namespace vesk {
 
-StationSettings ReadStationSettings(const TSettingsFile& file) {
+StationSettings ReadStationSettings(const TSettingsSnapshot& file) {
   StationSettings settings;
   settings.comNum = file.ReadComNum();
   settings.device = file.ReadComDevice();

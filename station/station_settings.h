@@ -7,9 +7,9 @@
 
 namespace vesk {
 
-class TSettingsFile;
+class TSettingsSnapshot;
 
-// What the station's life takes from the settings file, read once at the start by
+// What the station's life takes from the settings file, taken from the start's reading of it by
 // ReadStationSettings; the faces may override a value (serve's --port and --interval).
 struct StationSettings {
   int comNum = 3;                 // "COM" "Value"
@@ -25,6 +25,6 @@ struct StationSettings {
   TWebSettings web;
 };
 
-StationSettings ReadStationSettings(const TSettingsFile& file);
+StationSettings ReadStationSettings(const TSettingsSnapshot& file);
 
 }  // namespace vesk

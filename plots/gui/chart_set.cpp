@@ -5,7 +5,6 @@
 #include "plots/gui/chart_image.h"
 #include "plots/gui/chart_time.h"
 #include "plots/time_format.h"
-#include "settings/settings_file.h"
 
 namespace vesk {
 
@@ -96,8 +95,8 @@ void ChartSet::SetTimeWindow(TDateTime now) {
   for (QCustomPlot* c : charts_) {
     c->xAxis->setRange(ChartKey(range.min), ChartKey(range.max));
   }
-  if (TSettingsFile* file = settings()) {
-    window_.Write(*file);
+  if (timeWindowSet_) {
+    timeWindowSet_(window_.Setting());
   }
   Replot();
 }

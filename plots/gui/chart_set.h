@@ -23,7 +23,6 @@ class QObject;
 namespace vesk {
 
 class ReplotWhenShown;
-class TSettingsFile;
 
 // The five charts of the main window as one: the time window they share, their value axes,
 // the series built from the history and the chart images. The pages own the charts; the
@@ -38,10 +37,10 @@ class ChartSet {
 
   QCustomPlot& chart(ChartKind kind) const { return *charts_[static_cast<std::size_t>(kind)]; }
 
-  // Where the time window, the forced bounds and the plot options are written: the window's
-  // settings file while it is open, none before the start opened it or once closed.
-  void UseSettings(std::function<TSettingsFile*()> settings) { settings_ = std::move(settings); }
-  TSettingsFile* settings() const { return settings_ ? settings_() : nullptr; }
+  // Told the window each time SetTimeWindow sets it, for its owner to store.
+  void OnTimeWindowSet(std::function<void(const TTimeWindowSetting&)> stored) {
+    timeWindowSet_ = std::move(stored);
+  }
 
   TTimeWindow& timeWindow() { return window_; }
   const TTimeWindow& timeWindow() const { return window_; }
@@ -104,7 +103,7 @@ class ChartSet {
   // Value axes that follow their series, as the chart component's automatic scaling.
   std::array<bool, kChartCount> automatic_{};
   TTimeWindow window_;
-  std::function<TSettingsFile*()> settings_;
+  std::function<void(const TTimeWindowSetting&)> timeWindowSet_;
   SeriesBuilder builder_;
   SeriesView view_;
   ImageSource images_;

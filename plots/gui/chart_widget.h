@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "plots/plot_series.h"
-#include "settings/settings_file.h"
+#include "settings/chart_settings.h"
 
 class QCPGraph;
 class QCustomPlot;

@@ -292,9 +292,7 @@ void PlotOptionsGroup::ApplyScaleClick(TValueAxis axis) {
   const ForcedScale scale = Forced(axis);
   scale.min = Bound(*scale.minEdit);
   scale.max = Bound(*scale.maxEdit);
-  if (TSettingsFile* settings = charts_->settings()) {
-    settings->WriteYBounds(axis, scale.min, scale.max);
-  }
+  Q_EMIT yBoundsApplied(axis, scale.min, scale.max);
   TValueAxisScale axisScale = charts_->Scale(scale.chart);
   if (const auto refusal = ApplyForcedScale(axis, scale.min, scale.max, axisScale)) {
     ShowMessage(this, QString::fromStdString(refusal->message));
@@ -337,9 +335,7 @@ void PlotOptionsGroup::SavePlot(ChartKind kind, const char* name) {
 }
 
 void PlotOptionsGroup::CheckBoxWholeWindowClick() {
-  if (TSettingsFile* settings = charts_->settings()) {
-    settings->WriteWholeWindow(CheckBoxWholeWindow->isChecked());
-  }
+  Q_EMIT wholeWindowChanged(CheckBoxWholeWindow->isChecked());
   Q_EMIT refreshPlotsRequested();
 }
 

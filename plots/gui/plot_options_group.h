@@ -3,7 +3,7 @@
 #include <QGroupBox>
 
 #include "plots/time_window.h"
-#include "settings/settings_file.h"
+#include "settings/chart_settings.h"
 
 class QCheckBox;
 class QLabel;
@@ -45,6 +45,10 @@ class PlotOptionsGroup : public QGroupBox {
  Q_SIGNALS:
   // RefreshPlots with the model's flags.
   void refreshPlotsRequested();
+  // For the settings: the bounds typed for a forced axis, told before they are checked, and
+  // the whole-window option each time it is changed.
+  void yBoundsApplied(vesk::TValueAxis axis, double min, double max);
+  void wholeWindowChanged(bool on);
 
  private:
   // The controls and bounds of one forced scale.

@@ -47,8 +47,8 @@ bool Number(const QLineEdit* edit, const char* what, double& value, QString& pro
 
 }  // namespace
 
-ObservatoryGroup::ObservatoryGroup(std::filesystem::path folder, QWidget* parent)
-    : QGroupBox(QStringLiteral("Observatory (Alpaca, MQTT)"), parent), folder_(std::move(folder)) {
+ObservatoryGroup::ObservatoryGroup(TSettingsFile& store, QWidget* parent)
+    : QGroupBox(QStringLiteral("Observatory (Alpaca, MQTT)"), parent), store_(store) {
   setObjectName(QStringLiteral("GroupBoxObservatory"));
 
   CheckBoxAlpaca = Named<QCheckBox>("CheckBoxAlpaca", QStringLiteral("Alpaca server"));
@@ -104,9 +104,9 @@ ObservatoryGroup::ObservatoryGroup(std::filesystem::path folder, QWidget* parent
 }
 
 void ObservatoryGroup::Reload() {
-  const TSettingsFile settings(folder_);
-  alpaca_ = settings.ReadAlpaca();
-  mqtt_ = settings.ReadMqtt();
+  const TSettingsSnapshot stored = store_.Read();
+  alpaca_ = stored.ReadAlpaca();
+  mqtt_ = stored.ReadMqtt();
   CheckBoxAlpaca->setChecked(alpaca_.Enabled);
   EditAlpacaPort->setText(QString::number(alpaca_.Port));
   EditAlpacaBind->setText(Text(alpaca_.Bind));
@@ -168,11 +168,9 @@ void ObservatoryGroup::ButtonApplyObservatoryClick() {
     LabelObservatoryStatus->setVisible(!LabelObservatoryStatus->text().isEmpty());
     return;
   }
-  TSettingsFile settings(folder_);
-  if (!settings.WriteIntegrations(alpaca, mqtt)) {
+  if (!store_.WriteIntegrations(alpaca, mqtt)) {
     // Nothing is applied that a restart would not find.
-    ShowProblem(
-        Text("Unable to write to " + settings.ini().path().string() + ". Nothing was stored."));
+    ShowProblem(Text("Unable to write to " + store_.path().string() + ". Nothing was stored."));
     return;
   }
   alpaca_ = alpaca;

@@ -2,8 +2,6 @@
 
 #include <QGroupBox>
 
-#include <filesystem>
-
 #include "settings/integration_settings.h"
 
 class QCheckBox;
@@ -13,16 +11,18 @@ class QPushButton;
 
 namespace vesk {
 
+class TSettingsFile;
+
 // "Observatory": the Alpaca server (enabled, port, bind address, unsafe humidity, dew margin)
-// and the MQTT publisher (enabled, host, port, user, password, topic) of the settings file in
-// folder. "Apply" checks the values, refuses bad ones with a message and stores nothing then;
+// and the MQTT publisher (enabled, host, port, user, password, topic) of the program's settings
+// store. "Apply" checks the values, refuses bad ones with a message and stores nothing then;
 // good ones are stored (both sections in one write) and announced with applied(), for the
 // owner to restart the integrations that changed.
 class ObservatoryGroup : public QGroupBox {
   Q_OBJECT
 
  public:
-  explicit ObservatoryGroup(std::filesystem::path folder, QWidget* parent = nullptr);
+  explicit ObservatoryGroup(TSettingsFile& store, QWidget* parent = nullptr);
 
   // Shows what the settings file holds now (the fields lose what was typed and not applied).
   void Reload();
@@ -38,7 +38,7 @@ class ObservatoryGroup : public QGroupBox {
   bool ReadFields(TAlpacaSettings& alpaca, TMqttSettings& mqtt, QString& problem) const;
   void ShowProblem(const QString& text);
 
-  std::filesystem::path folder_;
+  TSettingsFile& store_;
   TAlpacaSettings alpaca_;
   TMqttSettings mqtt_;
 

@@ -9,8 +9,6 @@
 #include <fstream>
 
 #include "app/connection_bar.h"
-#include "settings/settings_file.h"
-#include "tests/support/temp_folder.h"
 #include "tests/support/window_test_main.h"
 
 using namespace vesk;
@@ -55,11 +53,10 @@ class ConnectionBarTest : public QObject {
 
  private Q_SLOTS:
   void listsTheDetectedPortsByTheirStableNames() {
-    test::TempFolder folder;
     ConnectionBar bar;
     std::vector<SerialPortInfo> ports{Uart()};
     bar.SetPortLister([&ports] { return ports; });
-    bar.UseSettings(folder.path());
+    bar.ShowStoredDevice(QString());
     auto& list = List(bar);
     QCOMPARE(Entries(list, Qt::DisplayRole), (QStringList{"port number", "ttyS0"}));
     QCOMPARE(bar.Device(), QString());
@@ -75,11 +72,10 @@ class ConnectionBarTest : public QObject {
              (QStringList{"", QString::fromStdString(Adapter().byId.front()), "/dev/ttyS0"}));
   }
 
-  void theChoiceIsStoredInPlaceOfThePortNumber() {
-    test::TempFolder folder;
+  void theChoiceIsToldInPlaceOfThePortNumber() {
     ConnectionBar bar;
     bar.SetPortLister([] { return std::vector<SerialPortInfo>{Adapter(), Uart()}; });
-    bar.UseSettings(folder.path());
+    bar.ShowStoredDevice(QString());
     QSignalSpy chosen(&bar, &ConnectionBar::deviceChosen);
     auto& list = List(bar);
 
@@ -88,30 +84,28 @@ class ConnectionBarTest : public QObject {
     QCOMPARE(bar.Device(), byId);
     QCOMPARE(chosen.count(), 1);
     QCOMPARE(chosen[0][0].toString(), byId);
-    QCOMPARE(TSettingsFile(folder.path()).ReadComDevice(), byId.toStdString());
     QVERIFY(!Port(bar).isEnabled());
 
     // Any path, typed: a simulated board's pseudo-terminal.
     list.lineEdit()->setText(QStringLiteral("/dev/pts/7"));
     QTest::keyClick(list.lineEdit(), Qt::Key_Return);
     QCOMPARE(bar.Device(), QStringLiteral("/dev/pts/7"));
-    QCOMPARE(TSettingsFile(folder.path()).ReadComDevice(), "/dev/pts/7");
+    QCOMPARE(chosen.count(), 2);
+    QCOMPARE(chosen[1][0].toString(), QStringLiteral("/dev/pts/7"));
     QCOMPARE(list.currentText(), QStringLiteral("/dev/pts/7"));
 
     // Back to the port number.
     Q_EMIT list.activated(0);
     QCOMPARE(bar.Device(), QString());
-    QCOMPARE(TSettingsFile(folder.path()).ReadComDevice(), "");
     QVERIFY(Port(bar).isEnabled());
     QCOMPARE(chosen.count(), 3);
+    QCOMPARE(chosen[2][0].toString(), QString());
   }
 
   void aStoredDeviceIsShownAndLockedWhileConnected() {
-    test::TempFolder folder;
-    TSettingsFile(folder.path()).WriteComDevice("/dev/ttyACM3");
     ConnectionBar bar;
     bar.SetPortLister([] { return std::vector<SerialPortInfo>{Uart()}; });
-    bar.UseSettings(folder.path());
+    bar.ShowStoredDevice(QStringLiteral("/dev/ttyACM3"));
     QCOMPARE(bar.Device(), QStringLiteral("/dev/ttyACM3"));
     QCOMPARE(List(bar).currentText(), QStringLiteral("/dev/ttyACM3"));
     QVERIFY(!Port(bar).isEnabled());

@@ -1,6 +1,7 @@
 // The main window built for real, connected through a pseudo-terminal to the simulated board
 // of this process, offscreen.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "history/synthetic_history.h"
 #include "link/com_obj_rs232.h"
 #include "plots/gui/custom_plot.h"
+#include "settings/settings_file.h"
 #include "station/station.h"
 #include "tests/plots/chart_checks.h"
 #include "tests/support/temp_folder.h"
@@ -95,6 +97,12 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.station().Device(), station.board->devicePath());
     w.PollDevice(true);
     QCOMPARE(w.station().Datas().size(), std::size_t{2});
+
+    // Back to the port number in the bar: stored for the next start, opened from now on.
+    w.ButtonConnectClick();
+    Q_EMIT Find<QComboBox>(w, "ComboComDevice").activated(0);
+    QCOMPARE(TSettingsFile(station.folder.path()).Read().ReadComDevice(), std::string());
+    QCOMPARE(w.station().Device(), std::string());
   }
 
   // An unattended station starts in fast mode and saves at the period its settings file says.

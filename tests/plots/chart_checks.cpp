@@ -42,8 +42,8 @@ void StopPolls(TMAINForm& w) {
   Find<QTimer>(w, "TimerGetPeriodicData").stop();
 }
 
-TIniFile Settings(const WindowFixture& fixture) {
-  return TIniFile(fixture.folder / "VeskLevel.ini");
+TIniValues Settings(const WindowFixture& fixture) {
+  return TIniFile(fixture.folder / "VeskLevel.ini").Read();
 }
 
 }  // namespace vesk::test

@@ -43,6 +43,6 @@ int Points(const QCustomPlot& chart, const char* series);
 void StopPolls(TMAINForm& w);
 
 // The settings file of the fixture's program folder.
-TIniFile Settings(const WindowFixture& fixture);
+TIniValues Settings(const WindowFixture& fixture);
 
 }  // namespace vesk::test

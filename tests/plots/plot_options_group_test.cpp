@@ -177,7 +177,7 @@ class PlotOptionsGroupTest : public QObject {
     const TDateTime from = Now();
     Click(w, button);
     const TDateTime to = Now();
-    const TIniFile ini = Settings(station);
+    const TIniValues ini = Settings(station);
     for (const auto& [name, section] : kTimeCharts) {
       const QCustomPlot& chart = Chart(w, name);
       QVERIFY2(ShowsWindow(chart, from, to, minX, maxX), name);

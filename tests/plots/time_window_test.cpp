@@ -1,4 +1,5 @@
 #include "plots/time_window.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(TimeWindow, WrittenIntoTheFiveSectionsAndReadBackAtStart) {
   TSettingsFile settings(folder.path());
   TTimeWindow window;
   window.Press(Button("BitBtn24h"));
-  window.Write(settings);
+  settings.WriteTimeWindow(window.Setting());
   const std::string file = ReadFile(folder / "VeskLevel.ini");
   for (const char* section :
        {"[Temp_scale]", "[RH_scale]", "[Press_scale]", "[Press_WinDir]", "[Press_WinSpeed]"}) {
@@ -51,7 +52,7 @@ TEST(TimeWindow, WrittenIntoTheFiveSectionsAndReadBackAtStart) {
   }
 
   TTimeWindow restarted;
-  restarted.ReadSettings(settings);
+  restarted.Use(settings.Read().ReadTimeWindow());
   EXPECT_EQ(restarted.MinX, 1.0);
   EXPECT_EQ(restarted.MaxX, 0.2);
   EXPECT_EQ(restarted.formats[static_cast<std::size_t>(TTimeChart::Temp)], "dd/mm hh:mm");

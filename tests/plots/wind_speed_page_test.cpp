@@ -54,7 +54,7 @@ class WindSpeedPageTest : public QObject {
     from = Now();
     w.PollDevice(true);
     to = Now();
-    const TIniFile ini = test::Settings(station);
+    const TIniValues ini = test::Settings(station);
     for (const auto& [chart, section] : kTimeCharts) {
       QVERIFY2(ShowsWindow(Chart(w, chart), from, to, minX, maxX), chart);
       QCOMPARE(ini.ReadFloat(section, "Xmin", -1), minX);

@@ -126,7 +126,7 @@ bool IsJpeg(const std::string& bytes) {
 }
 
 TFTPCredentials SavedAccount(const std::filesystem::path& folder) {
-  return TSettingsFile(folder).ReadFtpCredentials();
+  return TSettingsFile(folder).Read().ReadFtpCredentials();
 }
 
 // The window shown and active with the posting page in front, so fields can be left.
@@ -430,7 +430,7 @@ class PostingPageTest : public QObject {
     QVERIFY(ShowPostingPage(w));
     QTest::mouseClick(&Find<QCheckBox>(w, "CheckBoxFTP_Scheduled"), Qt::LeftButton);
     QVERIFY(!timer.isActive());
-    QVERIFY(!TSettingsFile(f.folder.path()).ReadFtpScheduled());
+    QVERIFY(!TSettingsFile(f.folder.path()).Read().ReadFtpScheduled());
     // The upload in progress, if any (its address still asked for, perhaps), ends; every start
     // of the event log started one.
     QVERIFY(QTest::qWaitFor(
@@ -458,7 +458,7 @@ class PostingPageTest : public QObject {
     TMAINForm& w = f.open();
     QVERIFY(ShowPostingPage(w));
     const auto& timer = Find<QTimer>(w, "TimerFTP");
-    const auto intervall = [&] { return TSettingsFile(f.folder.path()).ReadFtpIntervall(); };
+    const auto intervall = [&] { return TSettingsFile(f.folder.path()).Read().ReadFtpIntervall(); };
 
     EnterInterval(w, QStringLiteral("3"));
     QCOMPARE(intervall(), 3);

@@ -66,9 +66,9 @@ TEST(IniFile, ValuesEditedByHand) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("Key=") + c.text);
     WriteText(file, std::string("[Section]\r\nKey=") + c.text + "\r\n");
-    EXPECT_EQ(ini.ReadInteger("Section", "Key", 3), c.integer);
-    EXPECT_EQ(ini.ReadBool("Section", "Key", true), c.boolean);
-    EXPECT_DOUBLE_EQ(ini.ReadFloat("Section", "Key", 7.5), c.number);
+    EXPECT_EQ(ini.Read().ReadInteger("Section", "Key", 3), c.integer);
+    EXPECT_EQ(ini.Read().ReadBool("Section", "Key", true), c.boolean);
+    EXPECT_DOUBLE_EQ(ini.Read().ReadFloat("Section", "Key", 7.5), c.number);
   }
 }
 
@@ -84,9 +84,10 @@ TEST(IniFile, NamesIgnoreCaseAndTheFirstOneCounts) {
             "[TEMP_SCALE]\n"
             "Ymax=7\n");
   TIniFile ini(file);
-  EXPECT_EQ(ini.ReadString("temp_scale", "Ymin", "-"), "5");
-  EXPECT_EQ(ini.ReadString("Temp_scale", "Ymax", "-"), "-") << "only the first section is read";
-  EXPECT_EQ(ini.ReadString("", "Orphan", "-"), "-");
+  EXPECT_EQ(ini.Read().ReadString("temp_scale", "Ymin", "-"), "5");
+  EXPECT_EQ(ini.Read().ReadString("Temp_scale", "Ymax", "-"), "-")
+      << "only the first section is read";
+  EXPECT_EQ(ini.Read().ReadString("", "Orphan", "-"), "-");
 
   ini.WriteFloat("Temp_scale", "Ymin", 1);
   ini.WriteBool("Temp_scale", "Y_fixed", true);
@@ -140,7 +141,7 @@ TEST(IniFile, EachWriteIsInTheFileAtOnce) {
   // A hand edit made while the program runs is seen by the next read and kept by the next
   // write.
   WriteText(file, "[COM]\r\nValue=7\r\n[Misc]\r\nAutostart=0\r\n");
-  EXPECT_FALSE(ini.ReadBool("Misc", "Autostart", true));
+  EXPECT_FALSE(ini.Read().ReadBool("Misc", "Autostart", true));
   ini.WriteString("FTP", "Host", "a\r\nPass=injected");
   EXPECT_EQ(ReadFile(file),
             "[COM]\r\nValue=7\r\n[Misc]\r\nAutostart=0\r\n[FTP]\r\nHost=a  Pass=injected\r\n");
@@ -170,7 +171,7 @@ TEST(IniFile, WriteFailureIsReported) {
   TempFolder folder;
   const auto file = folder / "missing folder" / "VeskLevel.ini";
   TIniFile ini(file);
-  EXPECT_EQ(ini.ReadInteger("COM", "Value", 3), 3);
+  EXPECT_EQ(ini.Read().ReadInteger("COM", "Value", 3), 3);
   try {
     ini.WriteInteger("COM", "Value", 4);
     FAIL() << "the write into a missing folder succeeded";
@@ -239,8 +240,8 @@ TEST(IniFile, WriterKilledMidRewriteLeavesAWholeFile) {
   ASSERT_TRUE(writing) << child.output();
 
   TIniFile ini(file);
-  EXPECT_EQ(ini.ReadString("Misc", "Keep", ""), "me");
-  const std::string value = ini.ReadString("Big", "Value", "");
+  EXPECT_EQ(ini.Read().ReadString("Misc", "Keep", ""), "me");
+  const std::string value = ini.Read().ReadString("Big", "Value", "");
   EXPECT_TRUE(value == "a" || value == big || value == other)
       << value.size() << " characters: " << value.substr(0, 20);
 }

@@ -51,7 +51,8 @@ class ObservatoryGroupTest : public QObject {
     std::ofstream(folder / "VeskLevel.ini")
         << "[Alpaca]\nEnabled=1\nPort=11112\nBind=0.0.0.0\nUnsafeHumidity=85.5\n"
            "[MQTT]\nHost=broker.local\nUser=vesk\nPass=s3cret\nTopic=obs/cam\n";
-    ObservatoryGroup group(folder.path());
+    TSettingsFile store(folder.path());
+    ObservatoryGroup group(store);
     QVERIFY(Child<QCheckBox>(group, "CheckBoxAlpaca").isChecked());
     QCOMPARE(Child<QLineEdit>(group, "EditAlpacaPort").text(), QStringLiteral("11112"));
     QCOMPARE(Child<QLineEdit>(group, "EditAlpacaBind").text(), QStringLiteral("0.0.0.0"));
@@ -66,7 +67,8 @@ class ObservatoryGroupTest : public QObject {
 
   void storesTheValuesAndSaysWhatChanged() {
     test::TempFolder folder;
-    ObservatoryGroup group(folder.path());
+    TSettingsFile store(folder.path());
+    ObservatoryGroup group(store);
     QSignalSpy applied(&group, &ObservatoryGroup::applied);
 
     // MQTT alone first.
@@ -79,7 +81,7 @@ class ObservatoryGroupTest : public QObject {
     Apply(group);
     QCOMPARE(applied.count(), 1);
     const TMqttSettings mqtt{true, "broker.local", 8883, "vesk", "pass word", "obs/cam"};
-    QCOMPARE(TSettingsFile(folder.path()).ReadMqtt(), mqtt);
+    QCOMPARE(TSettingsFile(folder.path()).Read().ReadMqtt(), mqtt);
     QCOMPARE(applied[0][1].value<TMqttSettings>(), mqtt);
     QCOMPARE(applied[0][2].toBool(), false);
     QCOMPARE(applied[0][3].toBool(), true);
@@ -94,7 +96,7 @@ class ObservatoryGroupTest : public QObject {
     Apply(group);
     QCOMPARE(applied.count(), 2);
     const TAlpacaSettings alpaca{true, 11112, "127.0.0.1", 90, 1.5};
-    QCOMPARE(TSettingsFile(folder.path()).ReadAlpaca(), alpaca);
+    QCOMPARE(TSettingsFile(folder.path()).Read().ReadAlpaca(), alpaca);
     QCOMPARE(applied[1][0].value<TAlpacaSettings>(), alpaca);
     QCOMPARE(applied[1][2].toBool(), true);
     QCOMPARE(applied[1][3].toBool(), false);
@@ -146,7 +148,8 @@ class ObservatoryGroupTest : public QObject {
     const auto file = folder / "VeskLevel.ini";
     std::ofstream(file) << "[MQTT]\nEnabled=1\n";
     const std::string before = test::ReadFile(file);
-    ObservatoryGroup group(folder.path());
+    TSettingsFile store(folder.path());
+    ObservatoryGroup group(store);
     QSignalSpy applied(&group, &ObservatoryGroup::applied);
     Child<QCheckBox>(group, "CheckBoxAlpaca").setChecked(true);
     Type(group, field.toLatin1().constData(), text);
@@ -165,7 +168,8 @@ class ObservatoryGroupTest : public QObject {
     std::ofstream(file) << "[MQTT]\nEnabled=1\n";
     ::chmod(file.c_str(), 0444);
     const std::string before = test::ReadFile(file);
-    ObservatoryGroup group(folder.path());
+    TSettingsFile store(folder.path());
+    ObservatoryGroup group(store);
     QSignalSpy applied(&group, &ObservatoryGroup::applied);
     Child<QCheckBox>(group, "CheckBoxAlpaca").setChecked(true);
     const QString refused =

@@ -29,14 +29,12 @@ constexpr double kBuiltInOffset = 0.1515;
 
 TEST(SettingsFile, DefaultsInAnEmptyFolder) {
   TempFolder folder;
-  const TSettingsFile settings(folder.path());
+  const TSettingsSnapshot settings = TSettingsFile(folder.path()).Read();
   EXPECT_EQ(settings.ReadComNum(), 3);
-  EXPECT_DOUBLE_EQ(settings.ReadMinX(), 1.0);
-  EXPECT_DOUBLE_EQ(settings.ReadMaxX(), 0.1);
-  for (const auto chart : {TTimeChart::Temp, TTimeChart::RH, TTimeChart::Press, TTimeChart::WindDir,
-                           TTimeChart::WindSpeed}) {
-    EXPECT_EQ(settings.ReadTimeFormat(chart), "dd/mm hh");
-  }
+  const TTimeWindowSetting window = settings.ReadTimeWindow();
+  EXPECT_DOUBLE_EQ(window.minX, 1.0);
+  EXPECT_DOUBLE_EQ(window.maxX, 0.1);
+  EXPECT_THAT(window.formats, ::testing::Each("dd/mm hh"));
   EXPECT_EQ(settings.ReadYScale(TValueAxis::Temp), (TYScaleSetting{true, 0, 50}));
   EXPECT_EQ(settings.ReadYScale(TValueAxis::RH), (TYScaleSetting{true, 0, 100}));
   EXPECT_EQ(settings.ReadHumiditySensorGain(kBuiltInGain), kBuiltInGain);
@@ -66,16 +64,16 @@ TEST(SettingsFile, DefaultsInAnEmptyFolder) {
 TEST(SettingsFile, FirstRunWritesEveryWrittenKey) {
   TempFolder folder;
   TSettingsFile settings(folder.path());
-  settings.WriteTimeWindow(settings.ReadMinX(), settings.ReadMaxX(),
-                           {"dd/mm hh", "dd/mm hh", "dd/mm hh", "dd/mm hh", "dd/mm hh"});
+  const TSettingsSnapshot stored = settings.Read();
+  settings.WriteTimeWindow(stored.ReadTimeWindow());
   TSavedSettings saved;
-  saved.comNum = settings.ReadComNum();
-  saved.temp = settings.ReadYScale(TValueAxis::Temp);
-  saved.rh = settings.ReadYScale(TValueAxis::RH);
-  saved.autostart = settings.ReadAutostart();
-  saved.ftp = settings.ReadFtpCredentials();
-  saved.humiditySensorGain = settings.ReadHumiditySensorGain(kBuiltInGain);
-  saved.humiditySensorOffset = settings.ReadHumiditySensorOffset(kBuiltInOffset);
+  saved.comNum = stored.ReadComNum();
+  saved.temp = stored.ReadYScale(TValueAxis::Temp);
+  saved.rh = stored.ReadYScale(TValueAxis::RH);
+  saved.autostart = stored.ReadAutostart();
+  saved.ftp = stored.ReadFtpCredentials();
+  saved.humiditySensorGain = stored.ReadHumiditySensorGain(kBuiltInGain);
+  saved.humiditySensorOffset = stored.ReadHumiditySensorOffset(kBuiltInOffset);
   settings.SaveSettings(saved);
 
   EXPECT_EQ(ReadFile(folder / "VeskLevel.ini"),
@@ -91,7 +89,7 @@ TEST(SettingsFile, FirstRunWritesEveryWrittenKey) {
             "[FTP]\r\nHost=127.0.0.1\r\nUser=Websrv\r\nPass=tovar82\r\n"
             "RemotePath=/general/\r\nPassive=1\r\nTLS=0\r\n"
             "[Humidity sensor]\r\nGain=157.232704402516\r\nOffset=0.1515\r\n");
-  EXPECT_EQ(settings.ReadHumiditySensorGain(0), 157.232704402516);
+  EXPECT_EQ(settings.Read().ReadHumiditySensorGain(0), 157.232704402516);
 }
 
 TEST(SettingsFile, FileEditedByHand) {
@@ -106,37 +104,39 @@ TEST(SettingsFile, FileEditedByHand) {
          "[Ftp]\r\nintervall=-1\r\nhost = ftp.example.org \r\nPassive=yes\r\ntls=2\r\n"
          "[misc]\r\nautostart=0\r\nIPECHOURL=http://127.0.0.1:8080/\r\n";
   TSettingsFile settings(folder.path());
-  EXPECT_EQ(settings.ReadComNum(), 10);
-  EXPECT_EQ(settings.ReadMinX(), 2.5);
-  EXPECT_EQ(settings.ReadTimeFormat(TTimeChart::Temp), "hh:mm");
-  EXPECT_EQ(settings.ReadTimeFormat(TTimeChart::RH), "dd/mm hh");
-  EXPECT_EQ(settings.ReadTimeFormat(TTimeChart::Press), "dd hh");
-  EXPECT_EQ(settings.ReadYScale(TValueAxis::Temp), (TYScaleSetting{true, 0, 50}));
-  EXPECT_EQ(settings.ReadYScale(TValueAxis::RH), (TYScaleSetting{false, 0, 100}));
-  EXPECT_EQ(settings.ReadHumiditySensorGain(kBuiltInGain), 160);
-  EXPECT_EQ(settings.ReadHumiditySensorOffset(0.2), 0.2) << "the value held is the default";
-  EXPECT_EQ(settings.ReadFtpIntervall(), -1);
-  const auto ftp = settings.ReadFtpCredentials();
+  const TSettingsSnapshot stored = settings.Read();
+  EXPECT_EQ(stored.ReadComNum(), 10);
+  const TTimeWindowSetting window = stored.ReadTimeWindow();
+  EXPECT_EQ(window.minX, 2.5);
+  EXPECT_EQ(window.formats[static_cast<std::size_t>(TTimeChart::Temp)], "hh:mm");
+  EXPECT_EQ(window.formats[static_cast<std::size_t>(TTimeChart::RH)], "dd/mm hh");
+  EXPECT_EQ(window.formats[static_cast<std::size_t>(TTimeChart::Press)], "dd hh");
+  EXPECT_EQ(stored.ReadYScale(TValueAxis::Temp), (TYScaleSetting{true, 0, 50}));
+  EXPECT_EQ(stored.ReadYScale(TValueAxis::RH), (TYScaleSetting{false, 0, 100}));
+  EXPECT_EQ(stored.ReadHumiditySensorGain(kBuiltInGain), 160);
+  EXPECT_EQ(stored.ReadHumiditySensorOffset(0.2), 0.2) << "the value held is the default";
+  EXPECT_EQ(stored.ReadFtpIntervall(), -1);
+  const auto ftp = stored.ReadFtpCredentials();
   EXPECT_EQ(ftp.Host, "ftp.example.org");
   EXPECT_EQ(ftp.User, "Websrv");
   EXPECT_TRUE(ftp.Passive);
   EXPECT_TRUE(ftp.TLS);
-  EXPECT_FALSE(settings.ReadFtpScheduled());
-  EXPECT_FALSE(settings.ReadAutostart());
-  EXPECT_EQ(settings.ReadIpEchoUrl("http://built.in/"), "http://127.0.0.1:8080/");
+  EXPECT_FALSE(stored.ReadFtpScheduled());
+  EXPECT_FALSE(stored.ReadAutostart());
+  EXPECT_EQ(stored.ReadIpEchoUrl("http://built.in/"), "http://127.0.0.1:8080/");
 
   // Writes land in the sections as the hand spelled them.
   settings.WriteYBounds(TValueAxis::Temp, 30, 10);
   settings.WriteFtpIntervall(0);
   settings.WriteFtpScheduled(true);
   settings.WriteWholeWindow(true);
-  EXPECT_TRUE(settings.ReadWholeWindow());
+  EXPECT_TRUE(settings.Read().ReadWholeWindow());
   const std::string text = ReadFile(folder / "VeskLevel.ini");
   EXPECT_NE(text.find("[TEMP_SCALE]\r\nxmin=2.5\r\nY_FIXED=2\r\nYmin=30\r\nYmax=10\r\n"),
             std::string::npos);
   EXPECT_NE(text.find("[Ftp]\r\nintervall=0\r\n"), std::string::npos);
   EXPECT_NE(text.find("tls=2\r\nScheduled=1\r\n"), std::string::npos);
-  EXPECT_TRUE(settings.ReadFtpScheduled());
+  EXPECT_TRUE(settings.Read().ReadFtpScheduled());
   EXPECT_NE(
       text.find("[misc]\r\nautostart=0\r\nIPECHOURL=http://127.0.0.1:8080/\r\nWholeWindow=1\r\n"),
       std::string::npos);
@@ -156,11 +156,11 @@ TEST(SettingsFile, FtpPortSetByHand) {
     TempFolder folder;
     std::ofstream(folder / "VeskLevel.ini", std::ios::binary) << "[FTP]\r\nPort=" << text << "\r\n";
     TSettingsFile settings(folder.path());
-    EXPECT_EQ(settings.ReadFtpCredentials().Port, port);
+    EXPECT_EQ(settings.Read().ReadFtpCredentials().Port, port);
     TSavedSettings saved;
-    saved.ftp = settings.ReadFtpCredentials();
+    saved.ftp = settings.Read().ReadFtpCredentials();
     settings.SaveSettings(saved);
-    EXPECT_EQ(TSettingsFile(folder.path()).ReadFtpCredentials().Port, port);
+    EXPECT_EQ(TSettingsFile(folder.path()).Read().ReadFtpCredentials().Port, port);
     EXPECT_NE(ReadFile(folder / "VeskLevel.ini").find(std::string("Port=") + text + "\r\n"),
               std::string::npos);
   }
@@ -191,10 +191,10 @@ TEST(SettingsFile, ReconnectionSpeedAndSaveKeys) {
     TempFolder folder;
     std::ofstream(folder / "VeskLevel.ini", std::ios::binary) << "[Misc]\r\n" << c.misc;
     const TSettingsFile settings(folder.path());
-    EXPECT_EQ(settings.ReadAutoReconnect(), c.autoReconnect);
-    EXPECT_EQ(settings.ReadReconnectPeriod(), c.period);
-    EXPECT_EQ(settings.ReadFastSpeed(), c.fast);
-    EXPECT_EQ(settings.ReadSavePeriod(), c.savePeriod);
+    EXPECT_EQ(settings.Read().ReadAutoReconnect(), c.autoReconnect);
+    EXPECT_EQ(settings.Read().ReadReconnectPeriod(), c.period);
+    EXPECT_EQ(settings.Read().ReadFastSpeed(), c.fast);
+    EXPECT_EQ(settings.Read().ReadSavePeriod(), c.savePeriod);
   }
 }
 
@@ -211,9 +211,9 @@ TEST(SettingsFile, ObservatoryIntegrations) {
   TempFolder folder;
   {
     const TSettingsFile settings(folder.path());
-    EXPECT_EQ(settings.ReadAlpaca(), (TAlpacaSettings{false, 11111, "127.0.0.1", 90, 2.0}));
+    EXPECT_EQ(settings.Read().ReadAlpaca(), (TAlpacaSettings{false, 11111, "127.0.0.1", 90, 2.0}));
     // An empty topic stands for vesk/<serial number>.
-    EXPECT_EQ(settings.ReadMqtt(), (TMqttSettings{false, "127.0.0.1", 1883, "", "", ""}));
+    EXPECT_EQ(settings.Read().ReadMqtt(), (TMqttSettings{false, "127.0.0.1", 1883, "", "", ""}));
   }
 
   // As the operator writes them by hand; the posting password left empty, so only the
@@ -229,9 +229,9 @@ TEST(SettingsFile, ObservatoryIntegrations) {
   ::chmod(file.c_str(), 0644);
 #endif
   TSettingsFile settings(folder.path());
-  EXPECT_EQ(settings.ReadAlpaca(), (TAlpacaSettings{true, 11111, "0.0.0.0", 85.5, 2.0}))
+  EXPECT_EQ(settings.Read().ReadAlpaca(), (TAlpacaSettings{true, 11111, "0.0.0.0", 85.5, 2.0}))
       << "a malformed margin reads as its default";
-  EXPECT_EQ(settings.ReadMqtt(),
+  EXPECT_EQ(settings.Read().ReadMqtt(),
             (TMqttSettings{true, "broker.local", 8883, "vesk", "s3cret", "observatory/camera"}));
 
   settings.WriteFtpScheduled(false);
@@ -248,9 +248,9 @@ TEST(SettingsFile, ObservatoryIntegrationsWritten) {
   const TAlpacaSettings alpaca{true, 11112, "0.0.0.0", 80.5, 1.5};
   const TMqttSettings mqtt{true, "broker.local", 8883, "vesk", "p=ss;word", "observatory/cam"};
   settings.WriteIntegrations(alpaca, mqtt);
-  EXPECT_EQ(settings.ReadAlpaca(), alpaca);
-  EXPECT_EQ(settings.ReadMqtt(), mqtt);
-  EXPECT_EQ(settings.ReadComNum(), 4);
+  EXPECT_EQ(settings.Read().ReadAlpaca(), alpaca);
+  EXPECT_EQ(settings.Read().ReadMqtt(), mqtt);
+  EXPECT_EQ(settings.Read().ReadComNum(), 4);
   const std::string text = ReadFile(file);
   EXPECT_NE(text.find("; kept"), std::string::npos);
   EXPECT_NE(text.find("Own=1"), std::string::npos);
@@ -260,19 +260,19 @@ TEST(SettingsFile, ObservatoryIntegrationsWritten) {
 TEST(SettingsFile, ComDevice) {
   TempFolder folder;
   TSettingsFile settings(folder.path());
-  EXPECT_EQ(settings.ReadComDevice(), "") << "none: the port number counts";
+  EXPECT_EQ(settings.Read().ReadComDevice(), "") << "none: the port number counts";
   settings.WriteComDevice("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-  EXPECT_EQ(settings.ReadComDevice(),
+  EXPECT_EQ(settings.Read().ReadComDevice(),
             "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
   // The monitor's save keeps the choice.
   TSavedSettings saved;
   saved.comNum = 5;
   settings.SaveSettings(saved);
-  EXPECT_EQ(settings.ReadComNum(), 5);
-  EXPECT_EQ(settings.ReadComDevice(),
+  EXPECT_EQ(settings.Read().ReadComNum(), 5);
+  EXPECT_EQ(settings.Read().ReadComDevice(),
             "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
   settings.WriteComDevice("");
-  EXPECT_EQ(settings.ReadComDevice(), "");
+  EXPECT_EQ(settings.Read().ReadComDevice(), "");
 }
 
 #ifndef _WIN32
@@ -281,7 +281,7 @@ TEST(SettingsFile, ComDevice) {
 const std::pair<const char*, std::function<bool(TSettingsFile&)>> kEveryWriter[] = {
     {"WriteTimeWindow",
      [](TSettingsFile& f) {
-       return f.WriteTimeWindow(2, 0.5, {"hh:mm", "hh:mm", "hh:mm", "hh:mm", "hh:mm"});
+       return f.WriteTimeWindow({2, 0.5, {"hh:mm", "hh:mm", "hh:mm", "hh:mm", "hh:mm"}});
      }},
     {"WriteYBounds", [](TSettingsFile& f) { return f.WriteYBounds(TValueAxis::RH, 10, 90); }},
     {"WriteFtpIntervall", [](TSettingsFile& f) { return f.WriteFtpIntervall(9); }},
@@ -330,7 +330,7 @@ TEST(SettingsFile, RefusedWritesNeverRaiseAndAreLoggedOncePerRun) {
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0444u);
   EXPECT_FALSE(std::filesystem::exists(gone));
-  EXPECT_EQ(TSettingsFile(folder.path()).ReadFtpIntervall(), 7);
+  EXPECT_EQ(TSettingsFile(folder.path()).Read().ReadFtpIntervall(), 7);
 }
 
 std::vector<std::string> TemporariesIn(const std::filesystem::path& folder) {
@@ -392,7 +392,7 @@ TEST(SettingsFile, OpeningRemovesTheTemporaryOfAKilledWriter) {
   }
 
   const TSettingsFile settings(folder.path());
-  EXPECT_EQ(settings.ReadFtpIntervall(), 7);
+  EXPECT_EQ(settings.Read().ReadFtpIntervall(), 7);
   EXPECT_EQ(ReadFile(folder / "VeskLevel.ini"), saved);
   for (const std::string& name : kept) {
     EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;

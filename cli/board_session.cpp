@@ -1,6 +1,5 @@
 #include "cli/board_session.h"
 
-#include <algorithm>
 #include <exception>
 #include <ostream>
 
@@ -13,45 +12,39 @@
 
 namespace vesk::cli {
 
-BoardOptions TakeBoardOptions(std::vector<std::string>& args) {
+BoardCommandLine::BoardCommandLine() {
+  Value("--port", port_);
+  Value("--device", device_);
+  Value("--folder", folder_);
+  Flag("--json", json_);
+}
+
+BoardOptions BoardCommandLine::Options() const {
   BoardOptions options;
-  const auto port = TakeOption(args, "--port");
-  const auto device = TakeOption(args, "--device");
-  const auto folder = TakeOption(args, "--folder");
-  options.json = TakeFlag(args, "--json");
-  if (port && device) {
+  options.json = json_;
+  if (port_ && device_) {
     throw UsageError("--port and --device name the same thing: give one of them");
   }
-  if (device) {
-    if (device->empty()) {
+  if (device_) {
+    if (device_->empty()) {
       throw UsageError("--device needs a path");
     }
-    options.device = *device;
-  } else if (!port) {
+    options.device = *device_;
+  } else if (!port_) {
     throw UsageError("--port N or --device PATH is needed");
   } else {
-    options.port = static_cast<int>(WholeNumber("--port", *port, 1, 255));
+    options.port = static_cast<int>(WholeNumber("--port", *port_, 1, 255));
   }
-  options.folder = folder ? std::filesystem::path(*folder) : ProgramFolder();
+  options.folder = folder_ ? std::filesystem::path(*folder_) : ProgramFolder();
   return options;
 }
 
-void ExpectNoArguments(const std::vector<std::string>& args) {
-  RejectUnknownOptions(args);
-  if (!args.empty()) {
-    throw UsageError("unexpected argument \"" + args.front() + "\"");
-  }
-}
-
-bool HelpAsked(CliContext& context, const std::string& usage) {
-  const auto& args = context.args;
-  const bool asked = (!args.empty() && IsHelp(args.front())) ||
-                     std::any_of(args.begin(), args.end(),
-                                 [](const auto& a) { return a == "--help" || a == "-h"; });
-  if (asked) {
-    context.out << usage;
-  }
-  return asked;
+BoardOptions ParseBoardOptions(const std::vector<std::string>& args) {
+  BoardCommandLine line;
+  const Words words = line.Parse(args);
+  const BoardOptions options = line.Options();
+  ExpectNoArguments(words);
+  return options;
 }
 
 std::unique_ptr<Station> MakeStation(const BoardOptions& options) {

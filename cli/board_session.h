@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/cli_command.h"
 #include "cli/device_output.h"
+#include "common/command_line.h"
 #include "station/station.h"
 
 namespace vesk::cli {
@@ -21,11 +23,23 @@ struct BoardOptions {
   bool json = false;
 };
 
-// Takes --port N or --device PATH (one of them needed), --folder DIR and --json out of args.
-BoardOptions TakeBoardOptions(std::vector<std::string>& args);
+// A command line with the options every command on the board takes: --port N or --device
+// PATH (one of them needed), --folder DIR and --json. The command adds its own to it.
+class BoardCommandLine : public CommandLine {
+ public:
+  BoardCommandLine();
+  // Once the line is parsed: the board's options, checked (else UsageError).
+  BoardOptions Options() const;
 
-// Raises UsageError for anything left in args.
-void ExpectNoArguments(const std::vector<std::string>& args);
+ private:
+  std::optional<std::string> port_;
+  std::optional<std::string> device_;
+  std::optional<std::string> folder_;
+  bool json_ = false;
+};
+
+// The board's options of a command that takes no other argument.
+BoardOptions ParseBoardOptions(const std::vector<std::string>& args);
 
 // The usage lines of --port and --device.
 #define VESK_PORT_OPTION_LINES                                                                   \
@@ -38,10 +52,6 @@ inline constexpr const char* kBoardOptionLines = VESK_PORT_OPTION_LINES
     "  --folder DIR  folder holding ports/ and the monitor's settings file (default: this\n"
     "                program's folder)\n"
     "  --json        ";
-
-// "help" only as the first argument: later it may be the value of --folder. Prints the usage
-// when asked.
-bool HelpAsked(CliContext& context, const std::string& usage);
 
 // A station on the command's own thread: its polls wait, so nothing is ever posted. It
 // converts humidity with the constants of the monitor's settings file in the folder, when

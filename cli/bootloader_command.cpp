@@ -30,9 +30,12 @@ int RunBootloaderCommand(CliContext& context) {
   if (HelpAsked(context, kBootloaderUsage)) {
     return kExitOk;
   }
-  const BoardOptions options = TakeBoardOptions(context.args);
-  const bool yes = TakeFlag(context.args, "--yes");
-  ExpectNoArguments(context.args);
+  BoardCommandLine line;
+  bool yes = false;
+  line.Flag("--yes", yes);
+  const Words words = line.Parse(context.args);
+  const BoardOptions options = line.Options();
+  ExpectNoArguments(words);
   if (!yes) {
     throw UsageError(
         "the bootloader order is only sent with --yes: the board answers nothing more after it");

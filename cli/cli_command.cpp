@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "common/number_text.h"
 #include "device/threshold_values.h"
@@ -12,40 +13,39 @@ bool IsHelp(const std::string& arg) {
   return arg == "--help" || arg == "-h" || arg == "help";
 }
 
-std::optional<std::string> TakeOption(std::vector<std::string>& args, const std::string& name) {
-  for (auto it = args.begin(); it != args.end(); ++it) {
-    if (*it == name) {
-      if (it + 1 == args.end()) {
-        throw UsageError(name + " needs a value");
-      }
-      std::string value = *(it + 1);
-      args.erase(it, it + 2);
-      return value;
-    }
-    if (it->starts_with(name + "=")) {
-      std::string value = it->substr(name.size() + 1);
-      args.erase(it);
-      return value;
-    }
+bool HelpAsked(CliContext& context, const std::string& usage) {
+  const auto& args = context.args;
+  const bool asked = (!args.empty() && IsHelp(args.front())) ||
+                     std::any_of(args.begin(), args.end(),
+                                 [](const auto& a) { return a == "--help" || a == "-h"; });
+  if (asked) {
+    context.out << usage;
   }
-  return std::nullopt;
+  return asked;
 }
 
-bool TakeFlag(std::vector<std::string>& args, const std::string& name) {
-  const auto found = std::find(args.begin(), args.end(), name);
-  if (found == args.end()) {
+void RejectUnknownOptions(const Words& words) {
+  for (const auto& word : words) {
+    if (word.size() > 1 && word[0] == '-') {
+      throw UsageError("unknown option " + word);
+    }
+  }
+}
+
+void ExpectNoArguments(const Words& words) {
+  RejectUnknownOptions(words);
+  if (!words.empty()) {
+    throw UsageError("unexpected argument \"" + words.front() + "\"");
+  }
+}
+
+bool TakeWord(Words& words, const std::string& word) {
+  const auto found = std::find(words.begin(), words.end(), word);
+  if (found == words.end()) {
     return false;
   }
-  args.erase(found);
+  words.erase(found);
   return true;
-}
-
-void RejectUnknownOptions(const std::vector<std::string>& args) {
-  for (const auto& arg : args) {
-    if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
-    }
-  }
 }
 
 double PositiveNumber(const std::string& option, const std::string& text) {
@@ -82,14 +82,14 @@ bool OnOff(const std::string& what, const std::string& text) {
   throw UsageError(what + " takes on or off, not \"" + text + "\"");
 }
 
-bool TakeSwitch(std::vector<std::string>& args, const std::string& what) {
-  const auto word = std::find_if(args.begin(), args.end(),
-                                 [](const std::string& a) { return !a.starts_with("-"); });
-  if (word == args.end()) {
+bool TakeSwitch(Words& words, const std::string& what) {
+  const auto word = std::find_if(words.begin(), words.end(),
+                                 [](const std::string& w) { return !w.starts_with("-"); });
+  if (word == words.end()) {
     throw UsageError(what + " takes on or off");
   }
   const bool on = OnOff(what, *word);
-  args.erase(word);
+  words.erase(word);
   return on;
 }
 

@@ -40,14 +40,22 @@ class UsageError : public std::runtime_error {
 
 bool IsHelp(const std::string& arg);
 
-// Takes "--name value" or "--name=value" out of args; nullopt when absent.
-std::optional<std::string> TakeOption(std::vector<std::string>& args, const std::string& name);
+// "help" only as the first argument: later it may be the value of --folder. Help comes before
+// any mistake on the line. Prints the usage when asked.
+bool HelpAsked(CliContext& context, const std::string& usage);
 
-// Takes the flag "--name" out of args; true when it was there.
-bool TakeFlag(std::vector<std::string>& args, const std::string& name);
+// The words of a command's line that are no option of it, in their order, as
+// CommandLine::Parse (common/command_line.h) gives them back.
+using Words = std::vector<std::string>;
 
-// Raises UsageError when an argument left in args looks like an option.
-void RejectUnknownOptions(const std::vector<std::string>& args);
+// Raises UsageError when a word looks like an option: one the command does not know.
+void RejectUnknownOptions(const Words& words);
+
+// Raises UsageError for any word: an unknown option first, else the first word.
+void ExpectNoArguments(const Words& words);
+
+// Takes word out of words wherever it stands; true when it was there.
+bool TakeWord(Words& words, const std::string& word);
 
 double PositiveNumber(const std::string& option, const std::string& text);
 
@@ -62,7 +70,7 @@ double NumberFrom(const std::string& option, const std::string& text, double min
 // "on" or "off", else UsageError naming what.
 bool OnOff(const std::string& what, const std::string& text);
 
-// Takes the first argument that is not an option, which must be on or off.
-bool TakeSwitch(std::vector<std::string>& args, const std::string& what);
+// Takes the first word that does not look like an option, which must be on or off.
+bool TakeSwitch(Words& words, const std::string& what);
 
 }  // namespace vesk::cli

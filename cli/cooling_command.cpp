@@ -28,14 +28,16 @@ int RunCoolingCommand(CliContext& context) {
   if (HelpAsked(context, kCoolingUsage)) {
     return kExitOk;
   }
-  const BoardOptions options = TakeBoardOptions(context.args);
-  const bool manual = TakeFlag(context.args, "manual");
-  const bool automatic = TakeFlag(context.args, "auto");
+  BoardCommandLine line;
+  Words words = line.Parse(context.args);
+  const BoardOptions options = line.Options();
+  const bool manual = TakeWord(words, "manual");
+  const bool automatic = TakeWord(words, "auto");
   if (manual == automatic) {
     throw UsageError("cooling takes manual or auto");
   }
-  const bool on = TakeSwitch(context.args, manual ? "cooling manual" : "cooling auto");
-  ExpectNoArguments(context.args);
+  const bool on = TakeSwitch(words, manual ? "cooling manual" : "cooling auto");
+  ExpectNoArguments(words);
 
   return WithBoard(context, options, [&](Station& station, const BoardIdentification& found) {
     // The monitor offers the two modes only for this model; others are not sent the orders.

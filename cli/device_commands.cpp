@@ -5,7 +5,9 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 #include <thread>
 
 #include "cli/board_session.h"
@@ -46,8 +48,7 @@ int RunIdentifyCommand(CliContext& context) {
   if (HelpAsked(context, kIdentifyUsage)) {
     return kExitOk;
   }
-  const BoardOptions options = TakeBoardOptions(context.args);
-  ExpectNoArguments(context.args);
+  const BoardOptions options = ParseBoardOptions(context.args);
   const auto station = MakeStation(options);
   BoardIdentification found;
   try {
@@ -64,10 +65,14 @@ int RunPollCommand(CliContext& context) {
   if (HelpAsked(context, kPollUsage)) {
     return kExitOk;
   }
-  const BoardOptions options = TakeBoardOptions(context.args);
-  const auto count = TakeOption(context.args, "--count");
-  const auto interval = TakeOption(context.args, "--interval");
-  ExpectNoArguments(context.args);
+  BoardCommandLine line;
+  std::optional<std::string> count;
+  std::optional<std::string> interval;
+  line.Value("--count", count);
+  line.Value("--interval", interval);
+  const Words words = line.Parse(context.args);
+  const BoardOptions options = line.Options();
+  ExpectNoArguments(words);
   const long long polls = count ? WholeNumber("--count", *count, 1, 1'000'000'000) : 1;
   const std::chrono::duration<double> period(interval ? PositiveNumber("--interval", *interval)
                                                       : 10.0);

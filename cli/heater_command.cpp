@@ -25,9 +25,11 @@ int RunHeaterCommand(CliContext& context) {
   if (HelpAsked(context, kHeaterUsage)) {
     return kExitOk;
   }
-  const BoardOptions options = TakeBoardOptions(context.args);
-  const bool on = TakeSwitch(context.args, "heater");
-  ExpectNoArguments(context.args);
+  BoardCommandLine line;
+  Words words = line.Parse(context.args);
+  const BoardOptions options = line.Options();
+  const bool on = TakeSwitch(words, "heater");
+  ExpectNoArguments(words);
 
   return WithBoard(context, options, [&](Station& station, const BoardIdentification&) {
     const std::uint8_t answer = station.EnableHeater(on ? 1 : 0);

@@ -34,23 +34,43 @@ const std::string kHeatingUsage =
     "                gSeuil_RH_asWord, gPowerHeaterLevel, gAutoTempRH_Heat, gHeaterON;\n"
     "                ErrorMes on failure\n";
 
+// The options of heating set, as given.
+struct NewHeatingTexts {
+  std::optional<std::string> temp;
+  std::optional<std::string> rh;
+  std::optional<std::string> power;
+  std::optional<std::string> automatic;
+};
+
+// Without set, an option of set is one heating does not know.
+void RejectSetOptions(const NewHeatingTexts& texts) {
+  for (const auto& [name, text] :
+       {std::pair{"--temp", &texts.temp}, std::pair{"--rh", &texts.rh},
+        std::pair{"--power", &texts.power}, std::pair{"--auto", &texts.automatic}}) {
+    if (*text) {
+      throw UsageError(std::string("unknown option ") + name);
+    }
+  }
+}
+
 // What heating set was asked to change.
-HeatingChange TakeNewHeating(std::vector<std::string>& args) {
+HeatingChange NewHeating(const NewHeatingTexts& texts) {
   HeatingChange asked;
-  if (const auto temp = TakeOption(args, "--temp")) {
-    asked.celsius = NumberFrom("--temp", *temp, kTemperatureThresholdRange.minimum,
+  if (texts.temp) {
+    asked.celsius = NumberFrom("--temp", *texts.temp, kTemperatureThresholdRange.minimum,
                                kTemperatureThresholdRange.maximum);
   }
-  if (const auto rh = TakeOption(args, "--rh")) {
-    asked.percent =
-        NumberFrom("--rh", *rh, kHumidityThresholdRange.minimum, kHumidityThresholdRange.maximum);
+  if (texts.rh) {
+    asked.percent = NumberFrom("--rh", *texts.rh, kHumidityThresholdRange.minimum,
+                               kHumidityThresholdRange.maximum);
   }
-  if (const auto power = TakeOption(args, "--power")) {
-    asked.power = WholeNumber("--power", *power, static_cast<long long>(kPowerLevelRange.minimum),
-                              static_cast<long long>(kPowerLevelRange.maximum));
+  if (texts.power) {
+    asked.power =
+        WholeNumber("--power", *texts.power, static_cast<long long>(kPowerLevelRange.minimum),
+                    static_cast<long long>(kPowerLevelRange.maximum));
   }
-  if (const auto automatic = TakeOption(args, "--auto")) {
-    asked.automatic = OnOff("--auto", *automatic);
+  if (texts.automatic) {
+    asked.automatic = OnOff("--auto", *texts.automatic);
   }
   if (!asked.celsius && !asked.percent && !asked.power && !asked.automatic) {
     throw UsageError("heating set needs --temp, --rh, --power or --auto");
@@ -71,12 +91,21 @@ int RunHeatingCommand(CliContext& context) {
   if (HelpAsked(context, kHeatingUsage)) {
     return kExitOk;
   }
-  const BoardOptions options = TakeBoardOptions(context.args);
+  BoardCommandLine line;
+  NewHeatingTexts texts;
+  line.Value("--temp", texts.temp);
+  line.Value("--rh", texts.rh);
+  line.Value("--power", texts.power);
+  line.Value("--auto", texts.automatic);
+  Words words = line.Parse(context.args);
+  const BoardOptions options = line.Options();
   // The options' values are numbers and on/off, so "set" is the subcommand wherever it is.
-  const bool set = TakeFlag(context.args, "set");
-  const std::optional<HeatingChange> asked =
-      set ? std::optional(TakeNewHeating(context.args)) : std::nullopt;
-  ExpectNoArguments(context.args);
+  const bool set = TakeWord(words, "set");
+  if (!set) {
+    RejectSetOptions(texts);
+  }
+  const std::optional<HeatingChange> asked = set ? std::optional(NewHeating(texts)) : std::nullopt;
+  ExpectNoArguments(words);
 
   return WithBoard(context, options, [&](Station& station, const BoardIdentification&) {
     station.GetCurrentSetup();

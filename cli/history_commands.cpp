@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <ostream>
 
+#include "common/command_line.h"
 #include "common/datetime.h"
 #include "common/exceptions.h"
 #include "common/number_text.h"
@@ -32,10 +34,10 @@ constexpr const char* kUsage =
     "  generate  writes a synthetic history ending now: N days (fractions allowed) of\n"
     "            records S seconds apart (default 10), from the random seed K (default 1)\n";
 
-// Exactly the positional arguments a subcommand takes, options already taken out.
-void ExpectArguments(const std::vector<std::string>& args, std::size_t count, const char* what) {
-  RejectUnknownOptions(args);
-  if (args.size() != count) {
+// Exactly the words a subcommand takes, its options read.
+void ExpectArguments(const Words& words, std::size_t count, const char* what) {
+  RejectUnknownOptions(words);
+  if (words.size() != count) {
     throw UsageError(std::string("expected ") + what);
   }
 }
@@ -67,20 +69,22 @@ int Info(CliContext& context) {
 // file is written only when the command says how.
 enum class ExistingCsv { Refuse, Append, Replace };
 
-ExistingCsv TakeExistingCsv(std::vector<std::string>& args) {
-  const bool append = TakeFlag(args, "--append");
-  const bool force = TakeFlag(args, "--force");
+int Export(CliContext& context) {
+  CommandLine line;
+  bool append = false;
+  bool force = false;
+  line.Flag("--append", append);
+  line.Flag("--force", force);
+  const Words words = line.Parse(context.args);
   if (append && force) {
     throw UsageError("history export takes --append or --force, not both");
   }
-  return append ? ExistingCsv::Append : force ? ExistingCsv::Replace : ExistingCsv::Refuse;
-}
-
-int Export(CliContext& context) {
-  const ExistingCsv existing = TakeExistingCsv(context.args);
-  ExpectArguments(context.args, 2, "history export [--append | --force] FILE.bin OUT");
-  const std::filesystem::path source = context.args[0];
-  const std::filesystem::path csv = CsvFileName(context.args[1]);
+  const ExistingCsv existing = append  ? ExistingCsv::Append
+                               : force ? ExistingCsv::Replace
+                                       : ExistingCsv::Refuse;
+  ExpectArguments(words, 2, "history export [--append | --force] FILE.bin OUT");
+  const std::filesystem::path source = words[0];
+  const std::filesystem::path csv = CsvFileName(words[1]);
   std::error_code ignored;
   if (existing == ExistingCsv::Refuse && std::filesystem::exists(csv, ignored)) {
     throw UsageError(csv.string() +
@@ -103,7 +107,7 @@ int Export(CliContext& context) {
       return kExitFailure;
     }
   }
-  if (const auto message = ExportCsv(history, context.args[1])) {
+  if (const auto message = ExportCsv(history, words[1])) {
     context.err << *message << "\n";
     return kExitFailure;
   }
@@ -112,10 +116,15 @@ int Export(CliContext& context) {
 }
 
 int Generate(CliContext& context) {
-  const auto days = TakeOption(context.args, "--days");
-  const auto period = TakeOption(context.args, "--period");
-  const auto seed = TakeOption(context.args, "--seed");
-  ExpectArguments(context.args, 1, "history generate --days N [--period S] [--seed K] OUT.bin");
+  CommandLine line;
+  std::optional<std::string> days;
+  std::optional<std::string> period;
+  std::optional<std::string> seed;
+  line.Value("--days", days);
+  line.Value("--period", period);
+  line.Value("--seed", seed);
+  const Words words = line.Parse(context.args);
+  ExpectArguments(words, 1, "history generate --days N [--period S] [--seed K] OUT.bin");
   if (!days) {
     throw UsageError("history generate needs --days N");
   }
@@ -139,10 +148,9 @@ int Generate(CliContext& context) {
   const TDateTime last = std::floor(Now() / step) * step;
   const TTinfosRec history = GenerateHistory(last - static_cast<double>(count - 1) * step, count,
                                              seconds, static_cast<unsigned>(seedValue));
-  WriteHistoryFile(context.args[0], history);
+  WriteHistoryFile(words[0], history);
   context.out << "Generated " << count << " records from " << DateTimeToText(history.front().Date)
-              << " to " << DateTimeToText(history.back().Date) << " into " << context.args[0]
-              << "\n";
+              << " to " << DateTimeToText(history.back().Date) << " into " << words[0] << "\n";
   return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -42,16 +43,14 @@ std::string IdentityUsage() {
          "                failure\n";
 }
 
-std::uint32_t TakeSerial(std::vector<std::string>& args) {
-  const auto serial = TakeOption(args, "--serial");
+std::uint32_t Serial(const std::optional<std::string>& serial) {
   if (!serial) {
     throw UsageError("--serial NNNNNN is needed");
   }
   return static_cast<std::uint32_t>(WholeNumber("--serial", *serial, 127001, 134999));
 }
 
-std::uint8_t TakeModel(std::vector<std::string>& args) {
-  const auto model = TakeOption(args, "--model");
+std::uint8_t Model(const std::optional<std::string>& model) {
   if (!model) {
     throw UsageError("--model CODE is needed");
   }
@@ -70,13 +69,19 @@ int RunIdentityCommand(CliContext& context) {
   if (HelpAsked(context, IdentityUsage())) {
     return kExitOk;
   }
-  const BoardOptions options = TakeBoardOptions(context.args);
-  if (!TakeFlag(context.args, "set")) {
+  BoardCommandLine line;
+  std::optional<std::string> serialText;
+  std::optional<std::string> modelText;
+  line.Value("--serial", serialText);
+  line.Value("--model", modelText);
+  Words words = line.Parse(context.args);
+  const BoardOptions options = line.Options();
+  if (!TakeWord(words, "set")) {
     throw UsageError("identity takes set");
   }
-  const std::uint32_t serial = TakeSerial(context.args);
-  const std::uint8_t type = TakeModel(context.args);
-  ExpectNoArguments(context.args);
+  const std::uint32_t serial = Serial(serialText);
+  const std::uint8_t type = Model(modelText);
+  ExpectNoArguments(words);
 
   return WithBoard(context, options, [&](Station& station, const BoardIdentification& found) {
     if (!found.identity.hasSerialNumber) {

@@ -80,7 +80,7 @@ std::optional<double> FNumberOf(std::string text) {
   return value;
 }
 
-LensAction ParseLensAction(std::vector<std::string> args) {
+LensAction ParseLensAction(const Words& args) {
   LensAction action;
   if (args.empty()) {
     return action;
@@ -244,8 +244,10 @@ int RunLensCommand(CliContext& context) {
   if (HelpAsked(context, kLensUsage)) {
     return kExitOk;
   }
-  const BoardOptions options = TakeBoardOptions(context.args);
-  const LensAction action = ParseLensAction(context.args);
+  BoardCommandLine line;
+  const Words words = line.Parse(context.args);
+  const BoardOptions options = line.Options();
+  const LensAction action = ParseLensAction(words);
   return WithBoard(context, options, [&](Station& station, const BoardIdentification& found) {
     const DeviceIdentity& identity = found.identity;
     if (!identity.DriveEFlens_intf) {

@@ -8,6 +8,7 @@
 
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "cli/serve_command.h"
 #include "cli/weather_command.h"
 #include "cli/web_command.h"
+#include "common/command_line.h"
 #include "common/event_log.h"
 #include "common/program_folder.h"
 #include "version/version.h"
@@ -76,8 +78,30 @@ void PrepareLog(const std::optional<std::string>& folder) {
   vesk::InitLog(writable ? program : std::filesystem::temp_directory_path());
 }
 
-int Run(std::vector<std::string> args) {
-  const auto logFolder = TakeOption(args, "--log-folder");
+// A flag given a value and an option given twice are words no option takes: unknown options.
+std::string UsageText(const vesk::CommandLineError& e) {
+  switch (e.kind) {
+    case vesk::CommandLineError::Kind::NeedsValue:
+      return e.option + " needs a value";
+    case vesk::CommandLineError::Kind::TakesNoValue:
+      return "unknown option " + e.option + "=" + e.value;
+    case vesk::CommandLineError::Kind::Repeated:
+      return "unknown option " + e.option;
+  }
+  return e.what();
+}
+
+int BadUsage(const std::string& message) {
+  std::cerr << "vesk-cli: " << message << "\n(vesk-cli --help shows the usage)\n";
+  return kExitUsage;
+}
+
+int Run(const std::vector<std::string>& line) {
+  // --log-folder is read wherever it stands; the command's own options pass through.
+  vesk::CommandLine top;
+  std::optional<std::string> logFolder;
+  top.Value("--log-folder", logFolder);
+  const std::vector<std::string> args = top.Parse(line);
   if (args.empty()) {
     throw UsageError("a command is needed");
   }
@@ -105,8 +129,9 @@ int main(int argc, char** argv) {
   try {
     return Run({argv + 1, argv + argc});
   } catch (const UsageError& e) {
-    std::cerr << "vesk-cli: " << e.what() << "\n(vesk-cli --help shows the usage)\n";
-    return kExitUsage;
+    return BadUsage(e.what());
+  } catch (const vesk::CommandLineError& e) {
+    return BadUsage(UsageText(e));
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";
     return kExitFailure;

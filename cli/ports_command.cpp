@@ -1,11 +1,13 @@
 #include "cli/ports_command.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 
-#include "cli/board_session.h"
+#include "cli/cli_command.h"
 #include "cli/port_probe.h"
 #include "cli/ports_output.h"
+#include "common/command_line.h"
 #include "common/program_folder.h"
 
 namespace vesk::cli {
@@ -37,18 +39,21 @@ int RunPortsCommand(CliContext& context) {
   if (HelpAsked(context, kPortsUsage)) {
     return kExitOk;
   }
-  auto& args = context.args;
-  const bool probe = TakeFlag(args, "--probe");
-  const bool json = TakeFlag(args, "--json");
-  const auto folder = TakeOption(args, "--folder");
+  CommandLine line;
+  bool probe = false;
+  bool json = false;
+  std::optional<std::string> folder;
   std::vector<std::string> devices;
-  while (const auto device = TakeOption(args, "--device")) {
-    if (device->empty()) {
+  line.Flag("--probe", probe);
+  line.Flag("--json", json);
+  line.Value("--folder", folder);
+  line.Value("--device", [&devices](const std::string& device) {
+    if (device.empty()) {
       throw UsageError("--device needs a path");
     }
-    devices.push_back(*device);
-  }
-  ExpectNoArguments(args);
+    devices.push_back(device);
+  });
+  ExpectNoArguments(line.Parse(context.args));
 
   const std::filesystem::path programFolder =
       folder ? std::filesystem::path(*folder) : ProgramFolder();

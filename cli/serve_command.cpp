@@ -1,10 +1,11 @@
 #include "cli/serve_command.h"
 
-#include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "cli/serve_loop.h"
+#include "common/command_line.h"
 #include "common/event_log.h"
 #include "common/folder_lock.h"
 #include "common/program_folder.h"
@@ -45,31 +46,27 @@ constexpr const char* kServeUsage =
     "  --json        one JSON object per poll: Date (the history record's day count), Poll,\n"
     "                then the fields of vesk-cli poll --json, or ErrorMes for a failed poll\n";
 
-bool HelpAsked(const std::vector<std::string>& args) {
-  return (!args.empty() && IsHelp(args.front())) ||
-         std::any_of(args.begin(), args.end(),
-                     [](const auto& a) { return a == "--help" || a == "-h"; });
-}
-
 }  // namespace
 
 int RunServeCommand(CliContext& context) {
-  if (HelpAsked(context.args)) {
-    // The stop requests are the system's own.
-    std::string usage = kServeUsage;
-    usage.replace(usage.find("%STOP%"), 6, ServeWait::StopRequests());
-    context.out << usage;
+  // The stop requests are the system's own.
+  std::string usage = kServeUsage;
+  usage.replace(usage.find("%STOP%"), 6, ServeWait::StopRequests());
+  if (HelpAsked(context, usage)) {
     return kExitOk;
   }
-  const auto port = TakeOption(context.args, "--port");
-  const auto device = TakeOption(context.args, "--device");
-  const auto interval = TakeOption(context.args, "--interval");
-  const auto folder = TakeOption(context.args, "--folder");
-  const bool json = TakeFlag(context.args, "--json");
-  RejectUnknownOptions(context.args);
-  if (!context.args.empty()) {
-    throw UsageError("unexpected argument \"" + context.args.front() + "\"");
-  }
+  CommandLine line;
+  std::optional<std::string> port;
+  std::optional<std::string> device;
+  std::optional<std::string> interval;
+  std::optional<std::string> folder;
+  bool json = false;
+  line.Value("--port", port);
+  line.Value("--device", device);
+  line.Value("--interval", interval);
+  line.Value("--folder", folder);
+  line.Flag("--json", json);
+  ExpectNoArguments(line.Parse(context.args));
 
   if (port && device) {
     throw UsageError("--port and --device name the same thing: give one of them");

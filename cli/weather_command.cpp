@@ -31,8 +31,7 @@ int RunWeatherCommand(CliContext& context) {
   if (HelpAsked(context, kWeatherUsage)) {
     return kExitOk;
   }
-  const BoardOptions options = TakeBoardOptions(context.args);
-  ExpectNoArguments(context.args);
+  const BoardOptions options = ParseBoardOptions(context.args);
 
   return WithBoard(context, options, [&](Station& station, const BoardIdentification& found) {
     // The monitor shows the page to these models only; the others answer the order with one

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
+#include "common/command_line.h"
 #include "common/program_folder.h"
 #include "web/password_hash.h"
 
@@ -35,9 +37,12 @@ int RunWebCommand(CliContext& context) {
   if (subcommand != "password") {
     throw UsageError("unknown web subcommand \"" + subcommand + "\"");
   }
-  const auto folder = TakeOption(context.args, "--folder");
-  RejectUnknownOptions(context.args);
-  if (!context.args.empty()) {
+  CommandLine line;
+  std::optional<std::string> folder;
+  line.Value("--folder", folder);
+  const Words words = line.Parse(context.args);
+  RejectUnknownOptions(words);
+  if (!words.empty()) {
     throw UsageError("web password takes no argument: the password comes on standard input");
   }
   std::string password;

@@ -22,9 +22,9 @@ done
 windows=()
 if [ "$(dpkg --print-architecture)" = amd64 ]; then
   # The POSIX-threads compilers only (the build's), not the win32-threads pair beside them;
-  # GoogleTest's sources, Boost and nlohmann JSON (header-only) for the cross build.
+  # GoogleTest's sources, Boost, nlohmann JSON and CLI11 (header-only) for the cross build.
   windows=(cmake ninja-build git ccache g++-mingw-w64-x86-64-posix googletest libboost-dev
-           nlohmann-json3-dev)
+           nlohmann-json3-dev libcli11-dev)
 elif [ "$tests" = 1 ] || [ "$windows_only" = 1 ]; then
   echo "install-deps.sh: $(dpkg --print-architecture): the Windows build's packages" \
     "(mingw-w64, Wine) are left out, and the Windows tests with them" >&2
@@ -39,6 +39,7 @@ packages=(
   libboost-dev  # Boost.Beast/Asio: the HTTP server of Alpaca and the web page (header-only)
   libsodium-dev  # the web page's password hash
   libcpp-httplib-dev nlohmann-json3-dev libmosquitto-dev
+  libcli11-dev  # the command lines of vesk-cli and vesk-board-sim (header-only)
   fonts-liberation2  # Arial's metric twin: the captions of the chart images
   fonts-dejavu-core  # the window's font (without it a fresh machine's sans-serif is a monospace)
   libindi-dev  # the INDI weather driver (indi/)

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <optional>
 
+#include "common/command_line.h"
 #include "common/exceptions.h"
 #include "common/number_text.h"
 #include "sim/model_presets.h"
@@ -97,7 +97,6 @@ const std::map<std::string, ValueOption>& ValueOptions() {
       {"--port",
        [](SimOptions& o, const std::string& v) { o.port = Integer("--port", v, 1, 255); }},
       {"--folder", [](SimOptions& o, const std::string& v) { o.folder = v; }},
-      {"--preset", [](SimOptions&, const std::string&) {}},  // applied first
       {"--model",
        [](SimOptions& o, const std::string& v) { o.setup.identity.type = Byte("--model", v); }},
       {"--firmware",
@@ -158,55 +157,32 @@ const std::map<std::string, FlagOption>& FlagOptions() {
   return options;
 }
 
-struct Argument {
-  std::string name;
-  std::optional<std::string> value;
-};
-
-// "--name value" and "--name=value" alike.
-std::vector<Argument> Split(const std::vector<std::string>& args) {
-  std::vector<Argument> result;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const auto equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    if (equals != std::string::npos) {
-      result.push_back({name, arg.substr(equals + 1)});
-    } else if (ValueOptions().contains(name)) {
-      if (i + 1 == args.size()) {
-        Refuse(name, "needs a value");
-      }
-      result.push_back({name, args[++i]});
-    } else {
-      result.push_back({name, std::nullopt});
-    }
-  }
-  return result;
-}
-
 }  // namespace
 
 SimOptions ParseSimOptions(const std::vector<std::string>& args) {
-  const std::vector<Argument> arguments = Split(args);
   SimOptions options;
-  std::string preset(kDefaultPreset);
-  for (const Argument& a : arguments) {
-    if (a.name == "--preset" && a.value) {
-      preset = *a.value;
-    }
+  ApplyPreset(options, std::string(kDefaultPreset));
+  CommandLine line;
+  // Added first, so applied first: the other options override the preset's values.
+  line.Value("--preset", [&options](const std::string& name) { ApplyPreset(options, name); });
+  for (const auto& option : ValueOptions()) {
+    const ValueOption& apply = option.second;
+    line.Value(option.first, [&options, &apply](const std::string& v) { apply(options, v); });
   }
-  ApplyPreset(options, preset);
-  for (const Argument& a : arguments) {
-    if (const auto value = ValueOptions().find(a.name); value != ValueOptions().end()) {
-      value->second(options, *a.value);
-    } else if (const auto flag = FlagOptions().find(a.name); flag != FlagOptions().end()) {
-      if (a.value) {
-        Refuse(a.name, "takes no value");
-      }
-      flag->second(options);
-    } else {
-      Refuse(a.name, "unknown option (see --help)");
-    }
+  for (const auto& option : FlagOptions()) {
+    const FlagOption& apply = option.second;
+    line.Flag(option.first, [&options, &apply] { apply(options); });
+  }
+  std::vector<std::string> unknown;
+  try {
+    unknown = line.Parse(args);
+  } catch (const CommandLineError& e) {
+    // Every option is added with a take function, so a repeated one is applied again.
+    Refuse(e.option,
+           e.kind == CommandLineError::Kind::NeedsValue ? "needs a value" : "takes no value");
+  }
+  if (!unknown.empty()) {
+    Refuse(unknown.front().substr(0, unknown.front().find('=')), "unknown option (see --help)");
   }
   return options;
 }

@@ -96,6 +96,41 @@ TEST_F(VeskCli, BadUsageFailsWithExitTwoAndAPointerToHelp) {
   EXPECT_FALSE(std::filesystem::exists(folder / "out.bin"));
 }
 
+// Options anywhere after the command, in either form; the mistakes named as users know them.
+TEST_F(VeskCli, BadUsageNamesTheMistake) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"identify", "--port"}, "--port needs a value"},
+      {{"identify", "--port", "3", "--jsn"}, "unknown option --jsn"},
+      {{"identify", "--port", "3", "extra"}, "unexpected argument \"extra\""},
+      {{"identify", "--port", "3", "--json=yes"}, "unknown option --json=yes"},
+      {{"identify", "--port=3", "--port", "4"}, "unknown option --port"},
+      // An empty variable in a script is an empty value, not the next option.
+      {{"identify", "--device=", "--json"}, "--device needs a path"},
+      {{"identify", "--json", "--port=0"}, "--port needs a whole number from 1 to 255, not \"0\""},
+      {{"poll", "--count=2", "--port", "3", "--interval", "x"},
+       "--interval needs a positive number, not \"x\""},
+      {{"heating", "--port", "3", "--temp", "5"}, "unknown option --temp"},
+      {{"cooling", "on", "--port", "3"}, "cooling takes manual or auto"},
+      {{"lens", "focus", "-40000", "--port", "3"},
+       "lens focus needs a whole number from -32768 to 32767, not \"-40000\""},
+      {{"history", "generate", "out.bin", "--days=x"}, "--days needs a positive number, not \"x\""},
+      {{"web", "password", "--folder"}, "--folder needs a value"},
+  };
+  for (const Case& c : cases) {
+    const CliResult result = run(c.args);
+    EXPECT_EQ(result.exitCode, 2) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(result.err, "vesk-cli: " + c.message + "\n(vesk-cli --help shows the usage)\n")
+        << ::testing::PrintToString(c.args);
+  }
+  const CliResult noFolder = run({"--log-folder"}, false);
+  EXPECT_EQ(noFolder.exitCode, 2);
+  EXPECT_THAT(noFolder.err, StartsWith("vesk-cli: --log-folder needs a value\n"));
+}
+
 TEST_F(VeskCli, GeneratedHistoryIsPlausibleAndDescribedByInfo) {
   const CliResult generated =
       run({"history", "generate", "--days=1", "--period", "60", path("gen.bin")});

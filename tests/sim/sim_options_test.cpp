@@ -137,6 +137,9 @@ TEST(SimOptions, BadOptionsAreNamed) {
       {{"--data-ext-length", "20"}, "--data-ext-length: '20' is not a number from 1 to 19"},
       {{"--fault-mix", "101"}, "--fault-mix: '101' is not a number from 0 to 100"},
       {{"--silent=yes"}, "--silent: takes no value"},
+      {{"--silent="}, "--silent: takes no value"},
+      {{"--port=", "--silent"}, "--port: '' is not a number from 1 to 255"},
+      {{"--outside", "--silent"}, "--outside: '--silent' is not C,RH (-60 to 80 °C, 0 to 100 %)"},
       {{"--colour"}, "--colour: unknown option (see --help)"},
       {{"COM3"}, "COM3: unknown option (see --help)"},
   };

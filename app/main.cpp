@@ -23,9 +23,6 @@ int main(int argc, char** argv) {
   const std::filesystem::path dataFolder =
       vesk::DataFolder(vesk::ProgramFolder(), {VESK_INSTALLED_BINDIR, VESK_PACKAGED_BINDIR});
   vesk::InitLog(dataFolder);
-  if (dataFolder != vesk::ProgramFolder()) {
-    vesk::WriteLog("Data folder -> " + dataFolder.string());
-  }
   vesk::VeskApplication app(argc, argv);
   app.setApplicationDisplayName(QStringLiteral("Vesk Monitor"));
   // Qt applies the system locale on Unix; numbers keep the point for the whole run.
@@ -50,6 +47,10 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     vesk::ShowError(nullptr, QString::fromStdString(e.what()));
     return 1;
+  }
+  // Only a copy the guard let run leaves a log file.
+  if (dataFolder != vesk::ProgramFolder()) {
+    vesk::WriteLog("Data folder -> " + dataFolder.string());
   }
 
   // Held until the window has closed and saved the history.

@@ -224,7 +224,9 @@ void ReplaceFileContent(const std::filesystem::path& file, const std::string& co
 
 void RestrictToOwner(const std::filesystem::path& file) {
   struct stat existing {};
-  if (::stat(file.c_str(), &existing) == 0 && (existing.st_mode & 077) != 0) {
+  // A file its user made read-only is theirs to set, as it is never replaced.
+  if (::stat(file.c_str(), &existing) == 0 && (existing.st_mode & 077) != 0 &&
+      (existing.st_mode & 0222) != 0) {
     ::chmod(file.c_str(), existing.st_mode & 0700);
   }
 }

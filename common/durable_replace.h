@@ -27,8 +27,8 @@ std::error_code RenameOverDurably(const std::filesystem::path& from,
 void ReplaceFileContent(const std::filesystem::path& file, const std::string& content,
                         bool ownerOnly);
 
-// Takes the group and other permissions away from an existing file (POSIX); a missing file or
-// a failure is ignored.
+// Takes the group and other permissions away from an existing file (POSIX); a read-only file
+// (one without any write permission) is left as it is; a missing file or a failure is ignored.
 void RestrictToOwner(const std::filesystem::path& file);
 
 // Removes the temporary files a replacement of file left when its writer was killed in the

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -33,6 +32,19 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kHeatingTab[] = "Heating";
 constexpr double kDefaultPeriod = 10;  // seconds, as the monitor polls
+
+constexpr char kHumidity[] = "WEATHER_HUMIDITY";
+constexpr double kHumidityWarning = 5;  // % of the range: within 4.5 %RH of a 90 % limit
+constexpr char kAboveDewPoint[] = "WEATHER_DEW_MARGIN";
+constexpr char kReadingAge[] = "WEATHER_READING_AGE";
+// INDI's warning zone is a share of the OK range: 0.2 % of a range reaching 1000 degrees
+// warns within about 2 degrees of the margin; the upper end is out of reach (a dry day gives
+// about 120).
+constexpr double kAboveDewPointMax = 1000;
+constexpr double kAboveDewPointWarning = 0.2;
+// The safety rule's age of a reading, in poll periods; a warning after two of them.
+constexpr double kReadingAgeLimit = 3;
+constexpr double kReadingAgeWarning = 100.0 / 3;
 
 // The element named `element` of a client's new values, if it sent it.
 const double* ValueOf(const char* element, double values[], char* names[], int n) {
@@ -70,18 +82,19 @@ bool VeskWeather::initProperties() {
   UpdatePeriodNP[0].setValue(kDefaultPeriod);
 
   addParameter("WEATHER_TEMPERATURE", "Temperature (C)", -30, 40, 15);
-  addParameter("WEATHER_HUMIDITY", "Humidity %", 0, limits_.UnsafeHumidity, 5);
+  addParameter(kHumidity, "Humidity %", 0, limits_.UnsafeHumidity, kHumidityWarning);
   addParameter("WEATHER_DEWPOINT", "Dew point (C)", -40, 30, 15);
-
-  // The status lights are the safety rule's conditions, judged by the rule itself (the
-  // SafetyMonitor's code), not by the parameters' ranges: their names are no parameter's,
-  // so the base class leaves them as set here. The base class owns the array.
-  critialParametersL = static_cast<ILight*>(std::malloc(3 * sizeof(ILight)));
-  IUFillLight(&critialParametersL[0], "BOARD_LINK", "Board answering", IPS_IDLE);
-  IUFillLight(&critialParametersL[1], "HUMIDITY_LIMIT", "Humidity below limit", IPS_IDLE);
-  IUFillLight(&critialParametersL[2], "DEW_MARGIN", "Clear of dew", IPS_IDLE);
-  IUFillLightVector(&critialParametersLP, critialParametersL, 3, getDeviceName(), "WEATHER_STATUS",
-                    "Status", MAIN_CONTROL_TAB, IPS_IDLE);
+  // The observatory's safety rule as critical parameters, so the base class judges the
+  // status: the humidity below the limit, the temperature the margin above the dew point (a
+  // warning within 2 degrees of it), and a board that answers (a reading at most three
+  // periods old, a warning after two). Their ranges follow the settings at each connection.
+  addParameter(kAboveDewPoint, "Above the dew point (C)", limits_.DewMargin, kAboveDewPointMax,
+               kAboveDewPointWarning);
+  addParameter(kReadingAge, "Reading age (s)", 0, kReadingAgeLimit * kDefaultPeriod,
+               kReadingAgeWarning);
+  setCriticalParameter(kReadingAge);
+  setCriticalParameter(kHumidity);
+  setCriticalParameter(kAboveDewPoint);
 
   IUFillText(&FolderT[0], "PATH", "Folder", DefaultDriverFolder().string().c_str());
   IUFillTextVector(&FolderTP, FolderT, 1, getDeviceName(), "VESK_FOLDER", "Program folder",
@@ -187,6 +200,8 @@ bool VeskWeather::ISNewNumber(const char* dev, const char* name, double values[]
     }
     if (std::strcmp(name, UpdatePeriodNP.getName()) == 0) {
       const bool taken = INDI::Weather::ISNewNumber(dev, name, values, names, n);
+      SetOkRange(kReadingAge, 0, kReadingAgeLimit * UpdatePeriodNP[0].getValue(),
+                 kReadingAgeWarning);
       if (session_) {
         session_->SetPollPeriod(Period());
         ArmTimer();
@@ -235,6 +250,16 @@ bool VeskWeather::SetHeatingNumbers(double values[], char* names[], int n) {
   return true;
 }
 
+void VeskWeather::SetOkRange(const char* parameter, double minOk, double maxOk, double warning) {
+  // The weather interface's own way, as a client sets a range.
+  double values[] = {minOk, maxOk, warning};
+  char minName[] = "MIN_OK";
+  char maxName[] = "MAX_OK";
+  char warnName[] = "PERC_WARN";
+  char* names[] = {minName, maxName, warnName};
+  INDI::Weather::ISNewNumber(getDeviceName(), parameter, values, names, 3);
+}
+
 bool VeskWeather::RunOrder(const char* what, const std::function<void(Station&)>& order) {
   try {
     session_->Apply(order);
@@ -260,6 +285,9 @@ bool VeskWeather::OpenSession(const std::string& path) {
     StationSettings settings = ReadStationSettings(TSettingsFile(folder).Read());
     settings.device = path;
     limits_ = {settings.alpaca.UnsafeHumidity, settings.alpaca.DewMargin};
+    SetOkRange(kHumidity, 0, limits_.UnsafeHumidity, kHumidityWarning);
+    SetOkRange(kAboveDewPoint, limits_.DewMargin, kAboveDewPointMax, kAboveDewPointWarning);
+    SetOkRange(kReadingAge, 0, kReadingAgeLimit * UpdatePeriodNP[0].getValue(), kReadingAgeWarning);
     if (wakePipe_[0] < 0) {
       throw Exception("Cannot make the session's wake-up");
     }
@@ -276,6 +304,7 @@ bool VeskWeather::OpenSession(const std::string& path) {
         static_cast<StationObserver&>(*this),
         StationSession::Options{.attemptsOffThread = false, .scheduled = true});
     session_->SetPollPeriod(Period());
+    opened_ = Clock::now();
     if (!session_->Open()) {
       session_.reset();
       lock_.reset();
@@ -333,11 +362,11 @@ IPState VeskWeather::updateWeather() {
   if (!session_) {
     return IPS_ALERT;
   }
-  // The session's schedule polls; each update publishes the newest reading and judges it.
+  // The session's schedule polls; each update publishes the newest reading and its age,
+  // which the base class judges by the critical parameters' ranges.
   PublishReading();
-  PublishSafety();
   // Always OK, so the next update comes after one period: a lost board shows in the
-  // status lights, which the observatory acts on.
+  // reading's age, which the observatory acts on.
   return IPS_OK;
 }
 
@@ -412,13 +441,18 @@ void VeskWeather::ConnectFailed(const std::string& text) {
 }
 
 void VeskWeather::PublishReading() {
+  // Without a reading yet, the session's whole life counts as its age.
+  const Clock::time_point at = latest_ ? latest_->at : opened_;
+  setParameterValue(kReadingAge, std::chrono::duration<double>(Clock::now() - at).count());
   if (!latest_) {
     return;
   }
   const TinfosRec& rec = latest_->reading.data.infosRec;
+  const double dewPoint = DewPoint(rec.TempExt, rec.RHExt);
   setParameterValue("WEATHER_TEMPERATURE", rec.TempExt);
-  setParameterValue("WEATHER_HUMIDITY", rec.RHExt);
-  setParameterValue("WEATHER_DEWPOINT", DewPoint(rec.TempExt, rec.RHExt));
+  setParameterValue(kHumidity, rec.RHExt);
+  setParameterValue("WEATHER_DEWPOINT", dewPoint);
+  setParameterValue(kAboveDewPoint, rec.TempExt - dewPoint);
   if (weatherModule_ && HasWeatherModule(latest_->reading.TypeCam)) {
     if (const auto hpa = SensorValue(ObservingSensor::Pressure, rec)) {
       setParameterValue("WEATHER_PRESSURE", *hpa);
@@ -426,17 +460,6 @@ void VeskWeather::PublishReading() {
     setParameterValue("WEATHER_WIND_SPEED", rec.WindSpeed);
     setParameterValue("WEATHER_WIND_DIRECTION", rec.Windir);
   }
-}
-
-void VeskWeather::PublishSafety() {
-  const SafetyVerdict verdict = JudgeSafety(latest_, Clock::now(), Period(), limits_);
-  const auto light = [](bool good) { return good ? IPS_OK : IPS_ALERT; };
-  critialParametersL[0].s = light(verdict.current);
-  critialParametersL[1].s = light(verdict.dry);
-  critialParametersL[2].s = light(verdict.clearOfDew);
-  const bool overridden = OverrideSP[0].getState() == ISS_ON;
-  critialParametersLP.s = overridden ? IPS_OK : light(verdict.Safe());
-  IDSetLight(&critialParametersLP, nullptr);
 }
 
 void VeskWeather::PublishHeating(bool thresholdsToo) {

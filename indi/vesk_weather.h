@@ -60,7 +60,8 @@ class VeskWeather : public INDI::Weather, private StationObserver {
   static void OnTimer(void* self);
   static void OnWake(int fd, void* self);
   void PublishReading();
-  void PublishSafety();
+  // A weather parameter's OK range and warning share, set as a client would.
+  void SetOkRange(const char* parameter, double minOk, double maxOk, double warning);
   void PublishHeating(bool thresholdsToo);
   // An order to the board from a control through the session's one way to apply it (the
   // poll that shows its effect follows); the failure told to the client.
@@ -72,6 +73,7 @@ class VeskWeather : public INDI::Weather, private StationObserver {
   std::unique_ptr<FolderLock> lock_;
   std::unique_ptr<StationSession> session_;
   std::optional<StampedReading> latest_;
+  std::chrono::steady_clock::time_point opened_;
   SafetyLimits limits_;
   bool weatherModule_ = false;  // its parameters are added once, by the first such board
   // The session's wake-up: a byte into the pipe, read by INDI's event loop.

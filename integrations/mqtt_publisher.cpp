@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/code_page_text.h"
 #include "common/number_text.h"
 #include "integrations/mqtt_messages.h"
 
@@ -32,11 +33,19 @@ std::string IdentityKey(const BoardReading& reading) {
          (reading.DisplayTempHot ? "1" : "0");
 }
 
+// The settings file holds the texts in its code page; MQTT's strings are UTF-8.
+TMqttSettings Utf8Strings(TMqttSettings settings) {
+  for (std::string* text : {&settings.User, &settings.Pass, &settings.Topic}) {
+    *text = CodePageToUtf8(*text);
+  }
+  return settings;
+}
+
 }  // namespace
 
 MqttPublisher::MqttPublisher(TMqttSettings settings, IntegrationStatus& status,
                              std::chrono::seconds longestPause)
-    : settings_(std::move(settings)),
+    : settings_(Utf8Strings(std::move(settings))),
       where_(settings_.Host + ":" + std::to_string(settings_.Port)),
       status_(status),
       longestPause_(longestPause) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "common/date_time_pattern.h"
 #include "common/event_log.h"
 #include "common/json_text.h"
 #include "history/csv_export.h"
@@ -184,7 +185,8 @@ void WebServer::Series(const std::string& query, HttpReply reply) {
     HttpResponse response = Json(200, {{"window", button.caption},
                                        {"from", ChartSeconds(window.timeMin)},
                                        {"to", ChartSeconds(window.timeMax)},
-                                       {"dataPoints", plot.statusText.value_or("")}});
+                                       {"dataPoints", plot.statusText.value_or("")},
+                                       {"dateTime", DateTimeTextPattern()}});
     response.body.pop_back();  // the object's "}": the series follow
     response.body += ",\"series\":" + SeriesJsonText(plot, flags) + "}";
     respond(std::move(response));

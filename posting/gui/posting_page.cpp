@@ -12,6 +12,7 @@
 #include "common/event_log.h"
 #include "posting/ftp_schedule.h"
 #include "widgets/gui/guarded.h"
+#include "widgets/gui/ini_text.h"
 #include "widgets/gui/named_control.h"
 #include "widgets/gui/number_edit.h"
 
@@ -85,10 +86,10 @@ QString PostingPage::caption() {
 void PostingPage::ShowSettings(const TFTPCredentials& credentials, int intervalMinutes,
                                bool scheduled) {
   NumberEditFTPUpdate->setText(QString::number(intervalMinutes));
-  EditIP->setText(QString::fromStdString(credentials.Host));
-  Editlogin->setText(QString::fromStdString(credentials.User));
-  Editpass->setText(QString::fromStdString(credentials.Pass));
-  Editrepremote->setText(QString::fromStdString(credentials.RemotePath));
+  EditIP->setText(IniText(credentials.Host));
+  Editlogin->setText(IniText(credentials.User));
+  Editpass->setText(IniText(credentials.Pass));
+  Editrepremote->setText(IniText(credentials.RemotePath));
   CheckBoxFTp_Passive->setChecked(credentials.Passive);
   CheckBoxFTP_TLS->setChecked(credentials.TLS);
   port_ = credentials.Port;
@@ -97,10 +98,10 @@ void PostingPage::ShowSettings(const TFTPCredentials& credentials, int intervalM
 
 void PostingPage::ButtonApplyFTPClick() {
   TFTPCredentials account;
-  account.Host = EditIP->text().toStdString();
-  account.User = Editlogin->text().toStdString();
-  account.Pass = Editpass->text().toStdString();
-  account.RemotePath = Editrepremote->text().toStdString();
+  account.Host = IniBytes(EditIP->text());
+  account.User = IniBytes(Editlogin->text());
+  account.Pass = IniBytes(Editpass->text());
+  account.RemotePath = IniBytes(Editrepremote->text());
   account.Passive = CheckBoxFTp_Passive->isChecked();
   account.TLS = CheckBoxFTP_TLS->isChecked();
   account.Port = port_;

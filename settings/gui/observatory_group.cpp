@@ -12,17 +12,19 @@
 #include "settings/integration_checks.h"
 #include "settings/settings_file.h"
 #include "widgets/gui/guarded.h"
+#include "widgets/gui/ini_text.h"
 #include "widgets/gui/named_control.h"
 
 namespace vesk {
 namespace {
 
+// The settings' texts are in the file's code page.
 QString Text(const std::string& text) {
-  return QString::fromStdString(text);
+  return IniText(text);
 }
 
 std::string Value(const QLineEdit* edit) {
-  return edit->text().trimmed().toStdString();
+  return IniBytes(edit->text().trimmed());
 }
 
 // A whole number typed into edit, else the message naming what.
@@ -128,8 +130,8 @@ bool ObservatoryGroup::ReadFields(TAlpacaSettings& alpaca, TMqttSettings& mqtt,
   mqtt.Enabled = CheckBoxMqtt->isChecked();
   mqtt.Host = Value(EditMqttHost);
   // Taken as typed: blanks around a password are refused rather than dropped unseen.
-  mqtt.User = EditMqttUser->text().toStdString();
-  mqtt.Pass = EditMqttPass->text().toStdString();
+  mqtt.User = IniBytes(EditMqttUser->text());
+  mqtt.Pass = IniBytes(EditMqttPass->text());
   mqtt.Topic = Value(EditMqttTopic);
   return WholeNumber(EditAlpacaPort, "Alpaca port", alpaca.Port, problem) &&
          Number(EditUnsafeHumidity, "unsafe humidity", alpaca.UnsafeHumidity, problem) &&

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "common/exceptions.h"
 
 namespace vesk {
@@ -41,6 +43,59 @@ TEST(DeviceIdentity, RepliesByModel) {
     EXPECT_EQ(id.DriveEFlens_intf, c.lens) << c.label;
     EXPECT_EQ(id.hasSerialNumber, c.v3) << c.label;
     EXPECT_EQ(id.TypeCam, c.reply[2]);
+  }
+}
+
+// The whole model table, code by code: its label (the status bar's model text), its hot
+// side, its cooling page, its weather pages and what it does to the lens flag. Every code
+// the table does not name has no label, no hot side and no optional page.
+TEST(DeviceIdentity, EveryCodeOfTheTable) {
+  using C = CoolingKind;
+  using L = LensFlag;
+  struct Row {
+    const char* label;
+    bool hot;
+    CoolingKind cooling;
+    bool weather;
+    LensFlag lens;
+  };
+  const std::map<int, Row> table = {
+      {2, {" [IS type]", false, C::Hidden, false, L::Unchanged}},
+      {3, {" [Tarn uncool]", false, C::Hidden, false, L::Unchanged}},
+      {4, {" [Tarn cooled]", true, C::Full, false, L::Unchanged}},
+      {5, {" [Brisa]", true, C::Reduced, false, L::Set}},
+      {6, {" [Lumen v1]", true, C::Reduced, false, L::Unchanged}},
+      {7, {" [Quill IS]", true, C::Hidden, false, L::Unchanged}},
+      {8, {" [Brisa]", true, C::Reduced, false, L::Set}},
+      {9, {" [Brisa]", true, C::Reduced, false, L::Set}},
+      {16, {" [Corvo]", true, C::Hidden, false, L::Unchanged}},
+      {17, {" [Astel Ext v1]", true, C::Hidden, true, L::Unchanged}},
+      {19, {" [Astel2 Ext v2]", true, C::Hidden, true, L::Unchanged}},
+      {20, {" [Astel2]", true, C::Hidden, false, L::Unchanged}},
+      {21, {" [Astel 8]", true, C::Reduced, false, L::Set}},
+      {22, {" [Astel8 Ext v2]", true, C::Reduced, true, L::Set}},
+      {23, {" [Astel 5]", true, C::Reduced, false, L::Unchanged}},
+      {24, {" [Astel 5 Weather]", true, C::Reduced, true, L::Cleared}},
+      {25, {" [Brisa 2M]", true, C::Reduced, false, L::Set}},
+      {32, {" [Astel 9]", true, C::Reduced, false, L::Set}},
+      {33, {" [BRISA 3M]", true, C::Reduced, false, L::Set}},
+      {34, {" [Astel9 Weather]", true, C::Reduced, true, L::Set}},
+      {35, {" [Corvo South]", true, C::Hidden, false, L::Set}},
+      {36, {" [Astel 4]", true, C::Reduced, false, L::Unchanged}},
+      {37, {" [Astel 4 Weather]", true, C::Reduced, true, L::Cleared}},
+  };
+  const Row unnamed = {"", false, C::Hidden, false, L::Unchanged};
+  for (int code = 0; code <= 255; ++code) {
+    const auto found = table.find(code);
+    const Row& row = found == table.end() ? unnamed : found->second;
+    const auto type = static_cast<std::uint8_t>(code);
+    const DeviceIdentity id = IdentifyDevice({3, 0, type, 0});
+    EXPECT_EQ(id.model.label, std::string(row.label)) << code;
+    EXPECT_EQ(id.DisplayTempHot, row.hot) << code;
+    EXPECT_EQ(id.model.cooling, row.cooling) << code;
+    EXPECT_EQ(id.model.weatherPages, row.weather) << code;
+    EXPECT_EQ(id.model.lens, row.lens) << code;
+    EXPECT_EQ(id.DriveEFlens_intf, row.lens == L::Set) << code;
   }
 }
 

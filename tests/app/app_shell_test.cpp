@@ -4,13 +4,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSharedMemory>
+#include <QSystemTrayIcon>
 #include <QTextBlock>
 #include <QtTest>
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <thread>
 
 #include <unistd.h>
@@ -54,30 +58,72 @@ class AppShellTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void secondCopyAsksAndBringsTheFirstForward() {
+  // Copies started in turn, each with an identifier of its own. The block's count is never
+  // decreased: while any copy runs the next one asks, and a declined one brings the newest
+  // copy that still runs forward; once every copy has ended nobody is asked.
+  void copiesAreAskedWhileAnyRuns() {
     const QString block = QStringLiteral("VSK_TEST_%1").arg(QCoreApplication::applicationPid());
     int asked = 0;
     bool answer = false;
-    int broughtForward = 0;
-    const auto ask = [&] {
-      ++asked;
-      return answer;
+    std::map<qint32, int> broughtForward;
+    const auto start = [&](qint32 id) {
+      return std::make_unique<SingleInstance>(
+          block,
+          [&] {
+            ++asked;
+            return answer;
+          },
+          [&broughtForward, id] { ++broughtForward[id]; }, nullptr, id);
     };
-    SingleInstance first(block, ask, [&] { ++broughtForward; });
-    QVERIFY(first.CheckSingleInstance());
-    QCOMPARE(asked, 0);
+    QSharedMemory peek(block + QLatin1Char('_') + QString::number(getuid()));
+    const auto count = [&peek] {
+      qint32 value = 0;
+      std::memcpy(&value, static_cast<const char*>(peek.constData()) + 4, sizeof value);
+      return value;
+    };
 
-    SingleInstance declined(block, ask, [] {});
-    QVERIFY(!declined.CheckSingleInstance());
+    auto first = start(101);
+    QVERIFY(first->CheckSingleInstance());
+    QCOMPARE(asked, 0);
+    QVERIFY(peek.attach());
+    QVERIFY(!start(102)->CheckSingleInstance());
     QCOMPARE(asked, 1);
-    QTRY_COMPARE(broughtForward, 1);
+    QTRY_COMPARE(broughtForward[101], 1);
 
     answer = true;
-    SingleInstance accepted(block, ask, [] {});
-    QVERIFY(accepted.CheckSingleInstance());
+    auto second = start(103);
+    QVERIFY(second->CheckSingleInstance());
     QCOMPARE(asked, 2);
+    QCOMPARE(count(), 2);
     QCoreApplication::processEvents();
-    QCOMPARE(broughtForward, 1);  // looking for a running copy does not bring it forward
+    QCOMPARE(broughtForward[101], 1);  // looking for a running copy does not bring it forward
+
+    answer = false;
+    QVERIFY(!start(104)->CheckSingleInstance());
+    QTRY_COMPARE(broughtForward[103], 1);
+
+    // The newest copy ends: the first still runs, so the next copy is asked all the same.
+    second.reset();
+    QVERIFY(!start(105)->CheckSingleInstance());
+    QCOMPARE(asked, 4);
+    QTRY_COMPARE(broughtForward[101], 2);
+    QCOMPARE(count(), 2);
+
+    answer = true;
+    auto third = start(106);
+    QVERIFY(third->CheckSingleInstance());
+    QCOMPARE(count(), 3);
+    // The first copy ends while the third runs: still asked.
+    first.reset();
+    answer = false;
+    QVERIFY(!start(107)->CheckSingleInstance());
+    QCOMPARE(asked, 6);
+    QTRY_COMPARE(broughtForward[106], 1);
+
+    third.reset();
+    peek.detach();
+    QVERIFY(start(108)->CheckSingleInstance());
+    QCOMPARE(asked, 6);
   }
 
   // The block of a copy that was killed outlives it: a new start takes it over unasked.
@@ -96,9 +142,10 @@ class AppShellTest : public QObject {
     std::memcpy(now, left.data(), sizeof now);
     QCOMPARE(now[0], restarted.identifier());
 
-    // And the copy that took it over counts as running for the next one.
+    // And the copy that took it over counts as running for the next one (another process:
+    // an identifier of its own).
     SingleInstance next(
-        block, [&] { return ++asked, true; }, [] {});
+        block, [&] { return ++asked, true; }, [] {}, nullptr, restarted.identifier() + 1);
     QVERIFY(next.CheckSingleInstance());
     QCOMPARE(asked, 1);
   }
@@ -166,6 +213,10 @@ class AppShellTest : public QObject {
     Fixture station;
     TMAINForm& w = *station.window;
     w.show();
+    QCOMPARE(Find<QSystemTrayIcon>(w, "TrayIcon").toolTip(),
+             QStringLiteral("Temp\u00E9rature et humidit\u00E9"));
+    QCOMPARE(Find<QAction>(Find<QMenu>(w, "PopupMenuTray"), "Montrer1").text(),
+             QStringLiteral("Show"));
     auto& exit = Find<QAction>(Find<QMenu>(w, "PopupMenuTray"), "Sortir1");
     QCOMPARE(exit.text(), QStringLiteral("Exit"));
     exit.trigger();
@@ -199,6 +250,45 @@ class AppShellTest : public QObject {
     QCOMPARE(log.mid(start, expected.size()), expected);
   }
 
+  // The notifications that only log: each its own line, and a code of no event nothing more.
+  void powerNotificationsThatOnlyLog_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("query before suspending") << 0 << QStringList{"PBT_APMQUERYSUSPEND"};
+    QTest::newRow("resumed automatically") << 18 << QStringList{"PBT_APMRESUMEAUTOMATIC"};
+    QTest::newRow("power setting changed") << 32787 << QStringList{"PBT_POWERSETTINGCHANGE"};
+    QTest::newRow("no event") << 5 << QStringList{};
+  }
+
+  void powerNotificationsThatOnlyLog() {
+    QFETCH(int, code);
+    QFETCH(QStringList, lines);
+    Fixture station;
+    TMAINForm& w = *station.window;
+    w.WMPowerBroadcast(code);
+    const QStringList log = LogTexts();
+    const int at =
+        log.lastIndexOf(QStringLiteral("WMPowerBroadcast, Message Wparam-> %1").arg(code));
+    QVERIFY(at >= 0);
+    QCOMPARE(log.mid(at + 1), lines);
+  }
+
+  // A suspend whose save fails: the failure reaches the window's error box and the rest of
+  // the suspend's steps are skipped.
+  void aFailedSaveOnSuspendSkipsTheRest() {
+    Fixture station;
+    TMAINForm& w = *station.window;
+    std::filesystem::remove(station.folder / "DatasVesk.bin");
+    std::filesystem::create_directories(station.folder / "DatasVesk.bin" / "keep");
+    const QString raised = test::RaisedMessage([&w] { w.WMPowerBroadcast(4); });
+    QVERIFY2(raised != QStringLiteral("(nothing raised)"), qPrintable(raised));
+    const QStringList log = LogTexts();
+    const int at = log.lastIndexOf(QStringLiteral("PBT_APMSUSPEND"));
+    QVERIFY(at >= 0);
+    QVERIFY(!log.mid(at).contains(QStringLiteral("Hibernation request -> save DATA !")));
+    QVERIFY(!log.mid(at).contains(QString()));
+  }
+
   void terminationSignalRunsTheLogOffPath() {
     Fixture station;
     TMAINForm& w = *station.window;
@@ -211,6 +301,8 @@ class AppShellTest : public QObject {
     QCOMPARE(log[asked + 2], QStringLiteral("Data saved !"));
     QVERIFY(log.indexOf(QStringLiteral("Application closed"), asked) > asked);
     QVERIFY(std::filesystem::exists(station.folder / "DatasVesk.bin"));
+    // Saved twice: by the log-off query, then by the close.
+    QCOMPARE(log.mid(asked).filter(QRegularExpression("^Data saved : DatasVesk\\.bin,")).size(), 2);
   }
 
   // A save that fails on the way out (here a folder in the place of the history file) is

@@ -22,6 +22,7 @@
 #include "history/history_store.h"
 #include "history/synthetic_history.h"
 #include "link/com_obj_rs232.h"
+#include "link/order_codes.h"
 #include "plots/gui/custom_plot.h"
 #include "settings/settings_file.h"
 #include "station/station.h"
@@ -29,6 +30,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/window_fixture.h"
 #include "tests/support/window_test_main.h"
+#include "widgets/gui/lamp.h"
 #include "widgets/gui/message_box.h"
 #include "widgets/gui/number_edit.h"
 
@@ -154,6 +156,149 @@ class MainWindowTest : public QObject {
     QCOMPARE(TabVisible(w, "TabSheetIrisFocusAdv"), advancedLens);
     QCOMPARE(Find<QLabel>(w, "LabelPressure").isVisibleTo(&w), type == 34);
     QVERIFY(station.log().contains(QStringLiteral("Setup Done")));
+  }
+
+  // Without "Autostart" the start connects nothing: the window stays compact, the port field
+  // free, no order reaches the board.
+  void withoutAutostartTheWindowStaysCompactAndUnconnected() {
+    Fixture station;
+    std::ofstream(station.folder / "VeskLevel.ini") << "[Misc]\r\nAutostart=0\r\n";
+    TMAINForm& w = station.open();
+    QVERIFY(!w.station().Connected());
+    QVERIFY(station.takeOrders().empty());
+    QCOMPARE(w.height(), Find<QWidget>(w, "PanelCOM").height());
+    QVERIFY(!Find<QWidget>(w, "PanelPlotSetup").isVisibleTo(&w));
+    QCOMPARE(Find<QPushButton>(w, "ButtonConnect").text(), QStringLiteral("- CONNECT -"));
+    QVERIFY(Find<QSpinBox>(w, "SpinEditCOMPort").isEnabled());
+    QVERIFY(!Find<QCheckBox>(w, "CheckBoxAutoStart").isChecked());
+    QVERIFY(!Find<QTimer>(w, "TimerGetPeriodicData").isActive());
+    QVERIFY(!station.log().contains(QStringLiteral("Setup Done")));
+  }
+
+  // A disconnection makes the window compact and hides "Wind speed" and "Pressure"; the other
+  // pages of the model keep their state out of view.
+  void aDisconnectionHidesTheWindAndPressurePages() {
+    Fixture station(34);
+    TMAINForm& w = station.open();
+    QVERIFY(TabVisible(w, "TabSheetWind"));
+    QVERIFY(TabVisible(w, "TabSheetWeatherModule"));
+    w.ButtonConnectClick();
+    QVERIFY(!w.station().Connected());
+    QCOMPARE(w.height(), Find<QWidget>(w, "PanelCOM").height());
+    QVERIFY(!TabVisible(w, "TabSheetWind"));
+    QVERIFY(!TabVisible(w, "TabSheetWeatherModule"));
+    QVERIFY(TabVisible(w, "TabSheetWindir"));
+    QVERIFY(TabVisible(w, "TabSheetIrisFocusAdv"));
+  }
+
+  // Firmware 2.x has no serial number: no "Version 3 firmware" group, no REQ_GET_SERIAL, the
+  // model's label alone in the status bar.
+  void firmwareTwoReadsNoSerialNumber() {
+    Fixture station(23, 2, 20);
+    TMAINForm& w = station.open();
+    QVERIFY(w.station().Connected());
+    QVERIFY(!Find<QWidget>(w, "GroupBoxV3").isVisibleTo(&w));
+    QCOMPARE(Text(w, "StatusPanel0"), QStringLiteral(" [Astel 5]"));
+    const std::vector<TArrayByte> orders = station.takeOrders();
+    QVERIFY(test::HoldsPoll(orders));
+    for (const TArrayByte& order : orders) {
+      QVERIFY(order.empty() || order[0] != REQ_GET_SERIAL);
+    }
+  }
+
+  // Model 37 reads the weather module, so its records hold the pressure, but the readings
+  // panel keeps the pressure and wind labels hidden.
+  void modelThirtySevenKeepsPressureAndWindLabelsHidden() {
+    Fixture station(37);
+    TMAINForm& w = station.open();
+    QVERIFY(w.station().Connected());
+    QVERIFY(w.station().Datas().back().Pressure > 900);
+    QVERIFY(TabVisible(w, "TabSheetWeatherModule"));
+    QVERIFY(!Find<QLabel>(w, "LabelPressure").isVisibleTo(&w));
+    QVERIFY(!Find<QLabel>(w, "LabelWind").isVisibleTo(&w));
+  }
+
+  // Ticking the fast mode mid-run zeroes both poll counters and polls every second; unticked,
+  // every ten seconds again.
+  void fastModeTickedMidRun() {
+    Fixture station(23);
+    TMAINForm& w = station.open();
+    station.faults({.badChecksumEvery = 1});
+    w.PollDevice(true);
+    station.faults({});
+    w.PollDevice(true);
+    QCOMPARE(w.station().NbPoolsFailed(), 1u);
+    auto& fast = Find<QCheckBox>(w, "CheckBoxFastSpeed");
+    auto& polls = Find<QTimer>(w, "TimerGetPeriodicData");
+    for (const bool on : {true, false}) {
+      fast.click();
+      QCOMPARE(fast.isChecked(), on);
+      QCOMPARE(w.station().NbPools(), 0u);
+      QCOMPARE(w.station().NbPoolsFailed(), 0u);
+      QCOMPARE(polls.interval(), on ? 1000 : 10000);
+      QVERIFY(polls.isActive());
+      w.PollDevice(true);
+    }
+  }
+
+  // The heating lamps follow each poll: red while on, lime while off; the heater's hint is its
+  // power level while it heats, "Turned OFF" otherwise.
+  void heatingLampsAndHint() {
+    Fixture station(23);
+    TMAINForm& w = station.open();
+    const auto& heating = Find<Lamp>(w, "ShapeHeating");
+    const auto& autoHeat = Find<Lamp>(w, "ShapeAutoHeat");
+    const QColor red(255, 0, 0);
+    const QColor lime(0, 255, 0);
+    const struct {
+      bool automatic;
+      std::uint8_t forced;
+      QColor heatingColour, autoColour;
+      const char* hint;
+    } steps[] = {{false, 1, red, lime, "Power : 50%"},
+                 {false, 0, lime, lime, "Turned OFF"},
+                 {true, 0, red, red, nullptr}};  // the thresholds decide the heater
+    for (const auto& step : steps) {
+      w.station().SetAutoHeating(step.automatic);
+      if (!step.automatic) {
+        w.station().EnableHeater(step.forced);
+      }
+      w.PollDevice(true);
+      QCOMPARE(autoHeat.color(), step.autoColour);
+      if (step.hint != nullptr) {
+        QCOMPARE(heating.color(), step.heatingColour);
+        QCOMPARE(heating.toolTip(), QString::fromUtf8(step.hint));
+      }
+    }
+  }
+
+  // Converting a file with a wrong tag: the message box names it, no save dialog opens, and
+  // the window's own history stays as it was.
+  void convertingAFileWithAWrongTag() {
+    Fixture station;
+    TMAINForm& w = station.open();
+    const TTinfosRec held = w.station().Datas();
+    const std::filesystem::path wrong = station.folder / "other.bin";
+    std::ofstream(wrong, std::ios::binary) << std::string("\x01\x02\x03\x04\0\0\0\0", 8);
+    QStringList shown;
+    int saveAsked = 0;
+    SetDialogAnswers({[&shown](MessageKind, const QString& text) {
+                        shown << text;
+                        return true;
+                      },
+                      [&wrong](const QString&) {
+                        return std::optional<QString>(QString::fromStdString(wrong.string()));
+                      },
+                      [&saveAsked] {
+                        ++saveAsked;
+                        return std::optional<QString>();
+                      }});
+    QTest::mouseClick(&Find<QPushButton>(w, "ButtonBin2CSV"), Qt::LeftButton);
+    QCOMPARE(shown, QStringList{QString::fromStdString(wrong.string()) +
+                                " does not have the correct format !"});
+    QCOMPARE(saveAsked, 0);
+    QCOMPARE(w.station().Datas().size(), held.size());
+    QCOMPARE(w.station().Datas().back().Date, held.back().Date);
   }
 
   void aNewModelDoesNotInheritTheLensFlag() {

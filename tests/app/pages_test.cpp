@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "app/connection_bar.h"
 #include "device/gui/cooling_page.h"
 #include "device/gui/setup_page.h"
 #include "lens/gui/lens_advanced_page.h"
@@ -86,6 +87,8 @@ const std::map<QString, PageMaker>& Makers() {
                                      std::ref(PageStation()))},
       {"TabSheetIrisFocusAdv", Maker<vesk::LensAdvancedPage>("IRIS / FOCUS CANON control",
                                                              kPagePlace, std::ref(PageStation()))},
+      // The connection bar across the window's 956-wide client area.
+      {"PanelCOM", {"", QSize(956, 39), [] { return new vesk::ConnectionBar; }, nullptr}},
       // The right half of the 270-high setup panel, less two lines of secondary readings.
       {"GroupBoxPlotOptions",
        {"", QSize(540, 230), [] { return new vesk::PlotOptionsGroup; }, nullptr}},
@@ -149,7 +152,18 @@ class PagesTest : public QObject {
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("expected");
 
-    const char* p = "GroupBoxPlotOptions";
+    const char* p = "PanelCOM";
+    addRow(p, "ButtonConnect", "text", "- CONNECT -");
+    addRow(p, "CheckBoxAutoStart", "text", "");
+    addRow(p, "CheckBoxAutoStart", "toolTip", "Auto connect au démarrage");
+    addRow(p, "LabelCom", "text", "COM port");
+    addRow(p, "SpinEditCOMPort", "minimum", 1);
+    addRow(p, "SpinEditCOMPort", "maximum", 255);
+    addRow(p, "SpinEditCOMPort", "value", 3);
+    addRow(p, "ButtonBin2CSV", "text", "Load Data.bin convert to CSV ");
+    addRow(p, "ButtonExportData", "text", "Export to CSV Data.bin");
+
+    p = "GroupBoxPlotOptions";
     addRow(p, "GroupBoxPlotOptions", "title", "Plots");
     addRow(p, "CheckBoxLock_translate", "text",
            "Lock X axis (plot will translate when new data comes)");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -60,8 +61,10 @@ class IndiDriver : public ::testing::Test {
     std::setlocale(LC_ALL, "C");
     std::filesystem::create_directories(driverFolder);
     std::filesystem::create_directories(scratch);
-    // Attempts on a lost link every 0.2 s.
-    std::ofstream(driverFolder / "VeskLevel.ini") << "[Misc]\r\nReconnectPeriod=0.2\r\n";
+    // Attempts on a lost link every 0.2 s; the safety rule's humidity limit and dew margin
+    // other than their defaults (90 %, 2 degrees).
+    std::ofstream(driverFolder / "VeskLevel.ini")
+        << "[Misc]\r\nReconnectPeriod=0.2\r\n[Alpaca]\r\nUnsafeHumidity=70\r\nDewMargin=3\r\n";
     ::setenv("HOME", home.c_str(), 1);
     ::unsetenv("INDICONFIG");
     // A local socket of its own: two servers on one machine share "/tmp/indiserver" otherwise,
@@ -183,12 +186,20 @@ TEST_F(IndiDriver, ReportsTheBoardJudgesItsSafetyAndDrivesItsHeater) {
               1e-9);
   EXPECT_NEAR(GetNumber("WEATHER_PARAMETERS.WEATHER_HUMIDITY"), JsonNumber(poll.out, "RHExt"),
               1e-9);
+  // The critical parameters' OK ranges are the safety rule's limits of the settings file.
+  EXPECT_EQ(GetNumber("WEATHER_HUMIDITY.MAX_OK"), 70);
+  EXPECT_EQ(GetNumber("WEATHER_DEW_MARGIN.MIN_OK"), 3);
+  EXPECT_EQ(GetNumber("WEATHER_READING_AGE.MAX_OK"), 30) << "three periods";
   {
     const FolderLock second(driverFolder);
     EXPECT_FALSE(second.held()) << "the driver holds its folder while connected";
   }
 
   Set("WEATHER_UPDATE.PERIOD=0.2");
+  EXPECT_TRUE(Await("WEATHER_READING_AGE.MAX_OK", [](const std::string& v) {
+    double seconds = 0;
+    return TextToFloat(v, seconds) && std::abs(seconds - 0.6) < 1e-9;
+  })) << "three periods";
   Set("VESK_HEATER.ON=On");
   EXPECT_TRUE(test::WaitFor([&] { return OrderReceived("A0 01"); }))
       << "the heater order never reached the board";
@@ -199,18 +210,18 @@ TEST_F(IndiDriver, ReportsTheBoardJudgesItsSafetyAndDrivesItsHeater) {
 
   // The board gone: Alert once its last reading is three periods old, Ok once it is back.
   board->stop(SIGKILL);
-  ASSERT_TRUE(AwaitValue("WEATHER_STATUS.BOARD_LINK", "Alert"));
+  ASSERT_TRUE(AwaitValue("WEATHER_STATUS.WEATHER_READING_AGE", "Alert"));
   EXPECT_EQ(Get("WEATHER_STATUS._STATE"), "Alert");
   startBoard({"--outside", "12.5,60"});
   ASSERT_TRUE(AwaitValue("WEATHER_STATUS._STATE", "Ok"));
 
   // A humid night: the humidity passes the limit.
   board->stop(SIGKILL);
-  startBoard({"--outside", "12.5,95"});
-  ASSERT_TRUE(AwaitValue("WEATHER_STATUS.HUMIDITY_LIMIT", "Alert"));
+  startBoard({"--outside", "12.5,80"});
+  ASSERT_TRUE(AwaitValue("WEATHER_STATUS.WEATHER_HUMIDITY", "Alert"));
   EXPECT_EQ(Get("WEATHER_STATUS._STATE"), "Alert");
-  EXPECT_GT(GetNumber("WEATHER_PARAMETERS.WEATHER_HUMIDITY"), 90);
-  EXPECT_EQ(Get("WEATHER_STATUS.BOARD_LINK"), "Ok");
+  EXPECT_GT(GetNumber("WEATHER_PARAMETERS.WEATHER_HUMIDITY"), 70);
+  EXPECT_EQ(Get("WEATHER_STATUS.WEATHER_READING_AGE"), "Ok");
 
   // Disconnected: the history saved in the driver's folder, its log as serve's.
   Set("CONNECTION.DISCONNECT=On");

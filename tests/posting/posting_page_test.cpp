@@ -364,6 +364,25 @@ class PostingPageTest : public QObject {
     QCOMPARE(saved.Port, server.port());
   }
 
+  // The account's texts are 8-bit in the settings file's code page: shown as the characters
+  // they are, kept byte for byte by the close, and an edited one stored in the code page too.
+  void accountTextsInTheCodePage() {
+    WindowFixture f;
+    std::ofstream(f.folder / "VeskLevel.ini", std::ios::binary)
+        << "[FTP]\r\nHost=127.0.0.1\r\nUser=\xE9t\xE9\r\nPass=x\r\nRemotePath=/r\x80/\r\n";
+    TMAINForm& w = f.open();
+    QCOMPARE(Find<QLineEdit>(w, "Editlogin").text(), QStringLiteral("\u00E9t\u00E9"));
+    QCOMPARE(Find<QLineEdit>(w, "Editrepremote").text(), QStringLiteral("/r\u20AC/"));
+    Find<QLineEdit>(w, "Editpass").setText(QStringLiteral("c\u0153ur"));
+    QTest::mouseClick(&Find<QPushButton>(w, "ButtonApplyFTP"), Qt::LeftButton);
+
+    f.window.reset();
+    const TFTPCredentials saved = SavedAccount(f.folder.path());
+    QCOMPARE(saved.User, std::string("\xE9t\xE9"));
+    QCOMPARE(saved.Pass, std::string("c\x9Cur"));
+    QCOMPARE(saved.RemotePath, std::string("/r\x80/"));
+  }
+
   // While an upload runs (here to a server that never answers), "Force FTP upload" does
   // nothing; closing the window waits a bounded time, then abandons the upload, whose thread
   // has ended when the window is gone.

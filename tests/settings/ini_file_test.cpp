@@ -164,6 +164,11 @@ TEST(IniFile, FileHoldingThePasswordIsForItsOwnerOnly) {
   ::chmod(file.c_str(), 0644);
   ini.WriteInteger("COM", "Value", 4);
   EXPECT_EQ(Mode(file), 0600u);
+
+  // Made read-only by its user: left as they set it, as the file is never replaced.
+  ::chmod(file.c_str(), 0444);
+  ini.WriteInteger("COM", "Value", 4);
+  EXPECT_EQ(Mode(file), 0444u);
 }
 #endif
 

@@ -18,6 +18,7 @@ import urllib.request
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -78,6 +79,8 @@ def main():
                          "--disable-dev-shm-usage", "--window-size=1200,1600"]:
             options.add_argument(argument)
         driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        # A reader whose browser writes German dates ("12.05.26").
+        driver.execute_cdp_cmd("Emulation.setLocaleOverride", {"locale": "de-DE"})
         driver.get(base + "/")
         paint = driver.execute_script(
             "const p = performance.getEntriesByName('first-contentful-paint')[0];"
@@ -123,6 +126,19 @@ def main():
             return Array.from(document.querySelectorAll('#ChartTemp .u-legend .u-label'))
               .map((e) => e.textContent);""")
         assert "Outside temperature" in curves and "Dew point" in curves, curves
+
+        # The cursor readout writes its date as the station does (serve's C locale:
+        # month/day/year), not as the reader's browser would.
+        ActionChains(driver).move_to_element(
+            driver.find_element(By.CSS_SELECTOR, "#ChartTemp .u-over")).perform()
+        readout = wait_for("the cursor readout", lambda: driver.execute_script(
+            "return document.getElementById('readout').textContent;"))
+        seconds = driver.execute_script(
+            "const u = charts.ChartTemp.plot; return u.posToVal(u.cursor.left, 'x');")
+        station = time.strftime("%m/%d/%y %H:%M:%S", time.gmtime(seconds))
+        assert readout.startswith(" " + station + " " * 12), (readout, station)
+        assert readout.endswith(" °C"), readout
+        print("cursor readout: %r" % readout)
 
         # A wrong password fails; the right one shows the operations.
         wait_for("the login form", lambda: driver.find_element(By.ID, "login").is_displayed())

@@ -47,11 +47,17 @@ function labelText(seconds, format) {
   return format.replace("dd/mm", parts.dd + "/" + parts.mo).replace("hh", parts.hh)
     .replace(":mm", ":" + parts.mm).replace(":ss", ":" + parts.ss);
 }
-// The date-time text of the readout: the short date and the time of the reader's locale.
+// The date-time text of the readout, as the station writes it (its locale's short date and
+// time, told with each series as a pattern); day/month until it has told it.
+let dateTimePattern = "{dd}/{MM}/{yy} {HH}:{mi}:{ss}";
 function dateTimeText(seconds) {
   const d = new Date(seconds * 1000);
-  return d.toLocaleDateString(undefined, { timeZone: "UTC", year: "2-digit", month: "2-digit",
-    day: "2-digit" }) + " " + d.toLocaleTimeString(undefined, { timeZone: "UTC", hour12: false });
+  const hour = d.getUTCHours();
+  const year = String(d.getUTCFullYear());
+  const parts = { yyyy: year, yy: year.slice(-2), MM: pad(d.getUTCMonth() + 1),
+    dd: pad(d.getUTCDate()), HH: pad(hour), hh: pad(hour % 12 || 12), mi: pad(d.getUTCMinutes()),
+    ss: pad(d.getUTCSeconds()), tt: hour < 12 ? "AM" : "PM" };
+  return dateTimePattern.replace(/\{(\w+)\}/g, (all, field) => parts[field] ?? all);
 }
 
 function showFor(cls, on) {
@@ -189,6 +195,7 @@ async function loadSeries() {
   if (!answer.ok) return;
   const body = await answer.json();
   $("dataPoints").textContent = body.dataPoints || "";
+  if (body.dateTime) dateTimePattern = body.dateTime;
   for (const def of CHARTS) {
     const names = def.series.map((s) => s[0]).filter((n) => body.series[n]);
     if (names.length === 0) {

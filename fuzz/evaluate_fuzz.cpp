@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/exceptions.h"
-#include "widgets/evaluate.h"
+#include "entry/evaluate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

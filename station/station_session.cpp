@@ -5,7 +5,7 @@
 
 #include "common/event_log.h"
 #include "common/exceptions.h"
-#include "station/session_integrations.h"
+#include "station/session_services.h"
 
 namespace vesk {
 
@@ -44,7 +44,7 @@ StationSession::~StationSession() {
   DropAttempt();
   // The integrations' threads end before the station they read from.
   StopIntegrations();
-  integrations_.reset();
+  services_.reset();
   // The poll in progress ends before the session it reports to.
   try {
     station_.WaitForPoll();
@@ -146,16 +146,16 @@ void StationSession::LoadHistory(const LoadProgress& progress) {
 
 void StationSession::StartIntegrations() {
   thread_.Check("StationSession::StartIntegrations");
-  if (integrations_) {
+  if (services_) {
     return;
   }
-  integrations_ = SessionIntegrations::Make(
+  services_ = SessionServices::Make(
       settings_, [](const std::string& line) { WriteLog(line); },
       [this](const std::string& text) { observer_.IntegrationsStatus(text); }, station_, queue_,
       [this](const std::function<void(Station&)>& order) { Apply(order); });
-  if (integrations_) {
-    integrations_->SetPollPeriod(pollPeriod_);
-    integrations_->Start();
+  if (services_) {
+    services_->SetPollPeriod(pollPeriod_);
+    services_->Start();
   }
 }
 
@@ -163,7 +163,7 @@ void StationSession::RestartIntegrations(const TAlpacaSettings& alpaca, const TM
   thread_.Check("StationSession::RestartIntegrations");
   // The old servers end (the observatory hears "offline") before the new ones take the port.
   StopIntegrations();
-  integrations_.reset();
+  services_.reset();
   settings_.alpaca = alpaca;
   settings_.mqtt = mqtt;
   StartIntegrations();
@@ -176,17 +176,17 @@ void StationSession::SetDevice(const std::string& device) {
 }
 
 bool StationSession::IntegrationsEnabled() const {
-  return integrations_ && integrations_->Enabled();
+  return services_ && services_->Enabled();
 }
 
 std::string StationSession::IntegrationsStatusText() const {
-  return integrations_ ? integrations_->StatusText() : std::string();
+  return services_ ? services_->StatusText() : std::string();
 }
 
 void StationSession::StopIntegrations() {
   thread_.Check("StationSession::StopIntegrations");
-  if (integrations_) {
-    integrations_->Stop();
+  if (services_) {
+    services_->Stop();
   }
 }
 
@@ -194,8 +194,8 @@ void StationSession::SetPollPeriod(std::chrono::milliseconds period) {
   thread_.Check("StationSession::SetPollPeriod");
   pollPeriod_ = period;
   schedule_.SetPollPeriod(period);
-  if (integrations_) {
-    integrations_->SetPollPeriod(period);
+  if (services_) {
+    services_->SetPollPeriod(period);
   }
 }
 
@@ -261,8 +261,8 @@ void StationSession::SetState(SessionState state) {
     return;
   }
   state_ = state;
-  if (integrations_) {
-    integrations_->StateChanged(state);
+  if (services_) {
+    services_->StateChanged(state);
   }
   observer_.StateChanged(state);
 }
@@ -288,8 +288,8 @@ bool StationSession::Poll(bool wait, bool correctWindSpeed, const std::string& f
 void StationSession::Present(const PollResult& result) {
   const bool succeeded = result.Succeeded();
   // First: a presentation that fails must not keep the reading from the observatory.
-  if (integrations_) {
-    integrations_->PollEnded(succeeded ? &result.data : nullptr);
+  if (services_) {
+    services_->PollEnded(succeeded ? &result.data : nullptr);
   }
   try {
     observer_.PollApplied(result);

@@ -20,7 +20,7 @@
 
 namespace vesk {
 
-class SessionIntegrations;
+class SessionServices;
 
 // The station's whole life, written once for every face: the settings it was built from, the
 // history load, the connection sequence with its log lines, the polls, the reconnection of
@@ -191,7 +191,7 @@ class StationSession {
   SessionSchedule schedule_;
   Station station_;
   Reconnection reconnection_;
-  std::unique_ptr<SessionIntegrations> integrations_;
+  std::unique_ptr<SessionServices> services_;
   std::chrono::milliseconds pollPeriod_{10000};
   bool shutDown_ = false;
   SessionState state_ = SessionState::Disconnected;

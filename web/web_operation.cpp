@@ -3,7 +3,7 @@
 #include "common/exceptions.h"
 #include "common/number_text.h"
 #include "device/threshold_values.h"
-#include "widgets/number_edit_check.h"
+#include "entry/number_edit_check.h"
 
 namespace vesk {
 namespace {

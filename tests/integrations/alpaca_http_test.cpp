@@ -314,7 +314,7 @@ TEST(AlpacaHttp, APortInUseIsReported) {
   IntegrationsOptions options;
   options.log = [&log](const std::string& line) { log.push_back(line); };
   options.discoveryPort = 0;
-  TIntegrations second(same, {}, options);
+  ObservatoryIntegrations second(same, {}, options);
   second.Start();
   EXPECT_FALSE(second.AlpacaRunning());
   const std::string reason = "port " + std::to_string(same.Port) + " on 127.0.0.1 is in use";
@@ -324,7 +324,7 @@ TEST(AlpacaHttp, APortInUseIsReported) {
 
   TAlpacaSettings named = AlpacaRig::On();
   named.Bind = "localhost";
-  TIntegrations third(named, {}, options);
+  ObservatoryIntegrations third(named, {}, options);
   third.Start();
   EXPECT_FALSE(third.AlpacaRunning()) << "listening never waits on a name server";
 }

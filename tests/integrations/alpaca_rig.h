@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "integrations/integrations.h"
+#include "integrations/observatory_integrations.h"
 #include "tests/integrations/polled_station.h"
 
 namespace vesk::test {
@@ -35,7 +35,7 @@ class AlpacaRig {
   void Advance(std::chrono::milliseconds time) { now_ = now_.load() + time; }
   std::vector<std::string> LogLines() const;
 
-  TIntegrations& integrations() { return integrations_; }
+  ObservatoryIntegrations& integrations() { return integrations_; }
   PolledStation& station() { return station_; }
 
  private:
@@ -45,7 +45,7 @@ class AlpacaRig {
   mutable std::mutex logMutex_;
   std::vector<std::string> log_;
   PolledStation station_;
-  TIntegrations integrations_;
+  ObservatoryIntegrations integrations_;
 };
 
 }  // namespace vesk::test

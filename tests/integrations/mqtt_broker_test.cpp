@@ -9,7 +9,7 @@
 #include <future>
 #include <nlohmann/json.hpp>
 
-#include "integrations/integrations.h"
+#include "integrations/observatory_integrations.h"
 #include "tests/integrations/mosquitto_broker.h"
 #include "tests/integrations/mqtt_probe.h"
 #include "tests/integrations/polled_station.h"
@@ -94,7 +94,7 @@ TEST(MqttBroker, StateAndDiscoveryConfigsAfterAPoll) {
   MqttProbe probe(broker.port());
   test::PolledStation station;
   LogLines log;
-  TIntegrations integrations({}, Mqtt(broker.port()), log.Options());
+  ObservatoryIntegrations integrations({}, Mqtt(broker.port()), log.Options());
   integrations.Start();
   station.SetHandOver([&](const BoardReading& reading) { integrations.PollArrived(reading); });
   const auto polled = station.Poll();
@@ -191,7 +191,7 @@ TEST(MqttBroker, LastWillWhenThePublisherIsKilled) {
   if (child == 0) {
     // Ends with the test, even one that fails before it kills it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    TIntegrations integrations({}, Mqtt(broker.port()));
+    ObservatoryIntegrations integrations({}, Mqtt(broker.port()));
     integrations.Start();
     integrations.PollArrived(Reading(12.5));
     for (;;) {
@@ -218,7 +218,7 @@ TEST(MqttBroker, ABrokerRestartLosesNoState) {
   MosquittoBroker broker(folder.path());
   LogLines log;
   StatusWatch status;
-  TIntegrations integrations({}, Mqtt(broker.port()), log.Options());
+  ObservatoryIntegrations integrations({}, Mqtt(broker.port()), log.Options());
   integrations.SetStatusListener(status.Listener());
   integrations.Start();
   integrations.PollArrived(Reading(10.25));
@@ -253,7 +253,7 @@ TEST(MqttBroker, AvailabilityFollowsTheBoardsLink) {
   MqttProbe probe(broker.port());
   LogLines log;
   StatusWatch status;
-  TIntegrations integrations({}, Mqtt(broker.port()), log.Options());
+  ObservatoryIntegrations integrations({}, Mqtt(broker.port()), log.Options());
   integrations.SetStatusListener(status.Listener());
   integrations.Start();
   const auto is = [](const char* text) {
@@ -296,7 +296,7 @@ TEST(MqttBroker, APollNeverWaitsOnThePublisher) {
   const std::shared_future<void> released = release.get_future().share();
   std::promise<void> holding;
   bool held = false;  // the publisher's thread alone
-  TIntegrations integrations({}, Mqtt(broker.port()));
+  ObservatoryIntegrations integrations({}, Mqtt(broker.port()));
   integrations.SetStatusListener([&](const std::string& text) {
     if (!held && text.find("MQTT: connecting to") != std::string::npos) {
       held = true;
@@ -329,7 +329,7 @@ TEST(MqttBroker, ARefusalIsReportedAndLogged) {
   MosquittoBroker broker(folder.path(), "allow_anonymous false\n");
   LogLines log;
   StatusWatch status;
-  TIntegrations integrations({}, Mqtt(broker.port()), log.Options());
+  ObservatoryIntegrations integrations({}, Mqtt(broker.port()), log.Options());
   integrations.SetStatusListener(status.Listener());
   integrations.Start();
   EXPECT_EQ(integrations.StatusText(), "Alpaca: off | MQTT: waiting for the board's first poll");
@@ -343,7 +343,7 @@ TEST(MqttBroker, ARefusalIsReportedAndLogged) {
   // Settings that cannot work are said at once.
   TMqttSettings wildcard = Mqtt(broker.port());
   wildcard.Topic = "vesk/#";
-  TIntegrations bad({}, wildcard, log.Options());
+  ObservatoryIntegrations bad({}, wildcard, log.Options());
   bad.Start();
   EXPECT_EQ(bad.StatusText(),
             "Alpaca: off | MQTT: not started, \"vesk/#\" is not a topic to publish under");

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "widgets/number_edit_check.h"
+#include "entry/number_edit_check.h"
 
 namespace vesk {
 

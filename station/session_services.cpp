@@ -1,4 +1,4 @@
-#include "station/session_integrations.h"
+#include "station/session_services.h"
 
 #include <mutex>
 #include <optional>
@@ -7,7 +7,7 @@
 #include "acquisition/readings_text.h"
 #include "acquisition/sensor_conversions.h"
 #include "common/number_text.h"
-#include "integrations/integrations.h"
+#include "integrations/observatory_integrations.h"
 #include "link/device_identity.h"
 #include "plots/series_values.h"
 #include "web/web_server.h"
@@ -18,7 +18,7 @@ namespace {
 // The station as the web page reads it, on the session's thread.
 class StationForWeb final : public WebStation {
  public:
-  StationForWeb(Station& station, SessionQueue& queue, SessionIntegrations::ApplyOrder apply)
+  StationForWeb(Station& station, SessionQueue& queue, SessionServices::ApplyOrder apply)
       : station_(station), queue_(queue), apply_(std::move(apply)) {}
 
   bool Post(std::function<void()> job) override { return queue_.TryPost(std::move(job)); }
@@ -64,7 +64,7 @@ class StationForWeb final : public WebStation {
  private:
   Station& station_;
   SessionQueue& queue_;
-  const SessionIntegrations::ApplyOrder apply_;
+  const SessionServices::ApplyOrder apply_;
 };
 
 // What the window shows after a poll, for the live page.
@@ -123,10 +123,10 @@ WebLiveState LiveState(const Station& station, SessionState link, const TDataOUT
   return s;
 }
 
-class Integrations final : public SessionIntegrations {
+class RunningServices final : public SessionServices {
  public:
-  Integrations(const StationSettings& settings, Line log, Line status, Station& station,
-               SessionQueue& queue, ApplyOrder apply)
+  RunningServices(const StationSettings& settings, Line log, Line status, Station& station,
+                  SessionQueue& queue, ApplyOrder apply)
       : enabled_(settings.alpaca.Enabled || settings.mqtt.Enabled || settings.web.Enabled),
         web_(settings.web),
         log_(log),
@@ -231,19 +231,17 @@ class Integrations final : public SessionIntegrations {
   StationForWeb forWeb_;
   mutable std::mutex mutex_;  // protects webStatus_
   std::string webStatus_ = "off";
-  TIntegrations integrations_;
+  ObservatoryIntegrations integrations_;
   std::optional<WebServer> webServer_;
 };
 
 }  // namespace
 
-std::unique_ptr<SessionIntegrations> SessionIntegrations::Make(const StationSettings& settings,
-                                                               Line log, Line status,
-                                                               Station& station,
-                                                               SessionQueue& queue,
-                                                               ApplyOrder apply) {
-  return std::make_unique<Integrations>(settings, std::move(log), std::move(status), station, queue,
-                                        std::move(apply));
+std::unique_ptr<SessionServices> SessionServices::Make(const StationSettings& settings, Line log,
+                                                       Line status, Station& station,
+                                                       SessionQueue& queue, ApplyOrder apply) {
+  return std::make_unique<RunningServices>(settings, std::move(log), std::move(status), station,
+                                           queue, std::move(apply));
 }
 
 }  // namespace vesk

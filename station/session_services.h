@@ -14,9 +14,10 @@ namespace vesk {
 
 struct TDataOUT;
 
-// The observatory integrations (Alpaca, MQTT) and the web page as the station session runs
-// them. A build without the integrations' libraries (a core-only Linux build) makes none.
-class SessionIntegrations {
+// The services a session runs beside its faces: the observatory integrations (Alpaca, MQTT)
+// and the web page. A build without the integrations' libraries (a core-only Linux build) makes
+// none.
+class SessionServices {
  public:
   using Line = std::function<void(const std::string& text)>;
   // The session's one way to send an order to the board (StationSession::Apply).
@@ -25,11 +26,11 @@ class SessionIntegrations {
   // log: each line for the event log; status: the status text after each change. Both are
   // called from the servers' threads. The web page reads the station only in jobs it
   // queues as requests on the session's queue, run on the session's thread.
-  static std::unique_ptr<SessionIntegrations> Make(const StationSettings& settings, Line log,
-                                                   Line status, Station& station,
-                                                   SessionQueue& queue, ApplyOrder apply);
+  static std::unique_ptr<SessionServices> Make(const StationSettings& settings, Line log,
+                                               Line status, Station& station, SessionQueue& queue,
+                                               ApplyOrder apply);
 
-  virtual ~SessionIntegrations() = default;
+  virtual ~SessionServices() = default;
   virtual bool Enabled() const = 0;
   virtual void Start() = 0;
   virtual void Stop() = 0;

@@ -1,10 +1,10 @@
-#include "widgets/evaluate.h"
+#include "entry/evaluate.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "widgets/number_edit_errors.h"
+#include "entry/number_edit_errors.h"
 
 namespace vesk {
 namespace {

@@ -1,4 +1,4 @@
-#include "widgets/number_edit_check.h"
+#include "entry/number_edit_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
-#include "integrations/integrations.h"
+#include "integrations/observatory_integrations.h"
 
 #include <utility>
 
 namespace vesk {
 
-TIntegrations::TIntegrations(const TAlpacaSettings& alpaca, const TMqttSettings& mqtt,
-                             IntegrationsOptions options)
+ObservatoryIntegrations::ObservatoryIntegrations(const TAlpacaSettings& alpaca,
+                                                 const TMqttSettings& mqtt,
+                                                 IntegrationsOptions options)
     : alpacaSettings_(alpaca),
       mqttEnabled_(mqtt.Enabled),
       discoveryPort_(options.discoveryPort),
@@ -15,15 +16,15 @@ TIntegrations::TIntegrations(const TAlpacaSettings& alpaca, const TMqttSettings&
       server_(api_),
       mqtt_(mqtt, status_, options.mqttLongestPause) {}
 
-TIntegrations::~TIntegrations() {
+ObservatoryIntegrations::~ObservatoryIntegrations() {
   Stop();
 }
 
-void TIntegrations::SetStatusListener(IntegrationStatus::Listener listener) {
+void ObservatoryIntegrations::SetStatusListener(IntegrationStatus::Listener listener) {
   status_.SetListener(std::move(listener));
 }
 
-void TIntegrations::Start() {
+void ObservatoryIntegrations::Start() {
   if (alpacaSettings_.Enabled) {
     StartAlpaca();
   }
@@ -32,7 +33,7 @@ void TIntegrations::Start() {
   }
 }
 
-void TIntegrations::StartAlpaca() {
+void ObservatoryIntegrations::StartAlpaca() {
   const std::string& bind = alpacaSettings_.Bind;
   if (const auto failure = server_.Start(bind, alpacaSettings_.Port)) {
     status_.Log("Alpaca server not started: " + *failure);
@@ -50,7 +51,7 @@ void TIntegrations::StartAlpaca() {
   status_.SetAlpaca("listening on " + where);
 }
 
-void TIntegrations::Stop() {
+void ObservatoryIntegrations::Stop() {
   mqtt_.Stop();
   const bool alpacaRan = server_.Port() != 0;
   discovery_.Stop();
@@ -60,16 +61,16 @@ void TIntegrations::Stop() {
   }
 }
 
-void TIntegrations::SetPollPeriod(std::chrono::milliseconds period) {
+void ObservatoryIntegrations::SetPollPeriod(std::chrono::milliseconds period) {
   latest_.SetPollPeriod(period);
 }
 
-void TIntegrations::PollArrived(const BoardReading& reading) {
+void ObservatoryIntegrations::PollArrived(const BoardReading& reading) {
   latest_.Store(reading);
   mqtt_.Publish(reading);
 }
 
-void TIntegrations::LinkClosed() {
+void ObservatoryIntegrations::LinkClosed() {
   mqtt_.LinkClosed();
 }
 

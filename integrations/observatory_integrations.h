@@ -30,13 +30,13 @@ struct IntegrationsOptions {
 // enable it. The owner (the window, or vesk-cli serve) creates it from the settings, hands it
 // every successful poll and stops it before the station. Each server runs on threads of its
 // own; a poll only leaves a copy of its reading.
-class TIntegrations {
+class ObservatoryIntegrations {
  public:
-  TIntegrations(const TAlpacaSettings& alpaca, const TMqttSettings& mqtt,
-                IntegrationsOptions options = {});
-  ~TIntegrations();
-  TIntegrations(const TIntegrations&) = delete;
-  TIntegrations& operator=(const TIntegrations&) = delete;
+  ObservatoryIntegrations(const TAlpacaSettings& alpaca, const TMqttSettings& mqtt,
+                          IntegrationsOptions options = {});
+  ~ObservatoryIntegrations();
+  ObservatoryIntegrations(const ObservatoryIntegrations&) = delete;
+  ObservatoryIntegrations& operator=(const ObservatoryIntegrations&) = delete;
 
   // Gets the status text after each change, from any thread, until Stop. Set before Start.
   void SetStatusListener(IntegrationStatus::Listener listener);

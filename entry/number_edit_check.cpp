@@ -1,10 +1,10 @@
-#include "widgets/number_edit_check.h"
+#include "entry/number_edit_check.h"
 
 #include <cmath>
 
 #include "common/number_text.h"
-#include "widgets/evaluate.h"
-#include "widgets/number_edit_errors.h"
+#include "entry/evaluate.h"
+#include "entry/number_edit_errors.h"
 
 namespace vesk {
 namespace {

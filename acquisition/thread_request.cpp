@@ -32,13 +32,17 @@ void ThreadRequest::Execute() {
     Poll();
     ErrorMes.clear();
   } catch (const std::exception& e) {
-    ErrorMes = FormatText("Thread get data call failed -> %s", e.what());
-    try {
-      WriteLog(ErrorMes);
-    } catch (...) {
-      // The failure text is still handed over in ErrorMes.
-    }
+    Failed(e.what());
+  } catch (...) {
+    // The poll thread's one guard: nothing thrown on it may end the program.
+    Failed("Unknown error");
   }
+}
+
+void ThreadRequest::Failed(const char* reason) {
+  // WriteLog drops a line the file refuses, so the failure always reaches the session too.
+  ErrorMes = FormatText("Thread get data call failed -> %s", reason);
+  WriteLog(ErrorMes);
 }
 
 void ThreadRequest::Poll() {

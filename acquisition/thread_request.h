@@ -28,6 +28,8 @@ class ThreadRequest {
 
  private:
   void Poll();
+  // ErrorMes from the reason, logged.
+  void Failed(const char* reason);
   TArrayByte Exchange(std::uint8_t order);
   void ReadLens();
 };

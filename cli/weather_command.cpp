@@ -1,6 +1,5 @@
 #include "cli/weather_command.h"
 
-#include <exception>
 #include <ostream>
 #include <string>
 
@@ -42,8 +41,8 @@ int RunWeatherCommand(CliContext& context) {
     }
     const TWeatherReadout readout = station.GetExtDatas();
     context.out << (options.json ? WeatherJson(readout) : WeatherText(readout)) << std::flush;
-    if (readout.error) {
-      std::rethrow_exception(readout.error);
+    if (readout.cutShort) {
+      throw ERangeCheck();
     }
   });
 }

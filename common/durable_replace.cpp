@@ -257,7 +257,8 @@ void RemoveAbandonedTemporaries(const std::filesystem::path& file) {
         std::filesystem::remove(it->path(), ignored);
       }
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // Only the folder's tidiness is lost; the next start tries again.
   }
 }
 

@@ -48,7 +48,8 @@ bool CopyDurably(const std::filesystem::path& source, const std::filesystem::pat
       ReplaceFile(temporary, target);
       return true;
     }
-  } catch (...) {
+  } catch (const std::exception&) {
+    // A copy that could not be made leaves the target as it was; the caller says so.
   }
   std::filesystem::remove(temporary, ignored);
   return false;

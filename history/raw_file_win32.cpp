@@ -259,7 +259,7 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
     const FileIdentity identity = IdentityOfHandle(handle, path);
     CloseHandle(handle);
     return identity;
-  } catch (...) {
+  } catch (const std::exception&) {
     CloseHandle(handle);
     return std::nullopt;
   }

@@ -124,8 +124,8 @@ TWeatherReadout WeatherReadout(const TArrayByte& payload, const HumidityConstant
       readout.rows.push_back(row(reply, humidity));
     }
     readout.status = Status(reply);
-  } catch (...) {
-    readout.error = std::current_exception();
+  } catch (const ERangeCheck&) {
+    readout.cutShort = true;
   }
   return readout;
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,12 +33,12 @@ struct TADCStatus {
 
 // What one reading of the weather module writes on the page. The rows are written in order
 // and a reply too short for a row stops there: the rows before it are written, the later
-// ones and the status keep their old texts, and `error` holds the failure to raise once the
-// written rows are shown.
+// ones and the status keep their old texts, and cutShort says so: the reader raises
+// ERangeCheck ("Range check error") once the written rows are shown.
 struct TWeatherReadout {
   std::vector<TWeatherRow> rows;  // rows[i] is kWeatherRowCaptions[i]
   std::optional<TADCStatus> status;
-  std::exception_ptr error;
+  bool cutShort = false;
 };
 
 // The page's texts for a REQ_GET_DATAEXT reply. The reference test row and the status read

@@ -102,9 +102,12 @@ class IndiDriver : public ::testing::Test {
     return value;
   }
 
+  // Waits up to 10 s for the property: a driver under ThreadSanitizer on a busy machine may
+  // take longer than indi_setprop's usual 2 s to define it.
   void Set(const std::string& assignment) {
-    const test::CliResult r = test::RunProgram(
-        scratch, VESK_INDI_SETPROP, {"-p", port, std::string(kDevice) + "." + assignment});
+    const test::CliResult r =
+        test::RunProgram(scratch, VESK_INDI_SETPROP,
+                         {"-p", port, "-t", "10", std::string(kDevice) + "." + assignment});
     ASSERT_EQ(r.exitCode, 0) << assignment << ": " << r.err;
   }
 

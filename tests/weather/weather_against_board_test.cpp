@@ -36,7 +36,7 @@ TEST(WeatherAgainstBoard, ReadsEveryRowOfTheModule) {
   l.link.SendOrder_ReceiveFeedBack({REQ_SET_CONFIG, 0x09, 0x9A, 0x2A, 0x42, 0x01, 0x28}, ack);
 
   const TWeatherReadout readout = WeatherReadout(GetExtDatas(l.link), {});
-  ASSERT_FALSE(readout.error);
+  ASSERT_FALSE(readout.cutShort);
   ASSERT_EQ(readout.rows.size(), kWeatherRowCount);
   EXPECT_FALSE(readout.rows[0].red) << readout.rows[0].value;
   EXPECT_NE(readout.rows[0].value.find(" Local hPa "), std::string::npos);
@@ -57,7 +57,7 @@ TEST(WeatherAgainstBoard, ABoardWithoutTheModuleFillsNoRow) {
   LinkedBoard l(setup);
   const TWeatherReadout readout = WeatherReadout(GetExtDatas(l.link), {});
   EXPECT_TRUE(readout.rows.empty());
-  EXPECT_THROW(std::rethrow_exception(readout.error), ERangeCheck);
+  EXPECT_TRUE(readout.cutShort);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class WeatherReadoutTest : public ::testing::Test {
 
 TEST_F(WeatherReadoutTest, EveryRowOfAFullReply) {
   const TWeatherReadout readout = WeatherReadout(FullReply(), {});
-  ASSERT_FALSE(readout.error);
+  ASSERT_FALSE(readout.cutShort);
   const TWeatherRow expected[] = {
       {" 0101 0101 1101 1100     0x55DC   21980",
        "    949.9 Local hPa           1012.4 See level hPa (at 20°C)"},
@@ -65,7 +65,7 @@ TEST_F(WeatherReadoutTest, PressureWithoutItsMarkerIsACommunicationError) {
   reply[0] = 0x00;
   reply[1] = 0x00;
   const TWeatherReadout readout = WeatherReadout(reply, {});
-  ASSERT_FALSE(readout.error);
+  ASSERT_FALSE(readout.cutShort);
   EXPECT_EQ(readout.rows[0].raw, " 0000 0000 0000 0000     0x0000   0");
   EXPECT_EQ(readout.rows[0].value, "    Error (Diagword is FALSE) com. error (0x00 inst. of 0x0A)");
   EXPECT_TRUE(readout.rows[0].red);
@@ -111,10 +111,9 @@ TEST_F(WeatherReadoutTest, ShortReplies) {
     }
     if (c.failed) {
       EXPECT_FALSE(readout.status) << "the status keeps its old text";
-      ASSERT_TRUE(readout.error);
-      EXPECT_THROW(std::rethrow_exception(readout.error), ERangeCheck);
+      EXPECT_TRUE(readout.cutShort);
     } else {
-      EXPECT_FALSE(readout.error);
+      EXPECT_FALSE(readout.cutShort);
       ASSERT_TRUE(readout.status);
       EXPECT_EQ(readout.status->text, "Not supported...");
       EXPECT_FALSE(readout.status->red.has_value()) << "the label keeps its colour";

@@ -8,11 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
+#include "common/exceptions.h"
 #include "station/station.h"
-#include "widgets/gui/named_control.h"
 #include "widgets/gui/guarded.h"
+#include "widgets/gui/named_control.h"
 
 namespace vesk {
 
@@ -102,7 +101,8 @@ WeatherDebugPage::WeatherDebugPage(Station& station, QWidget* parent)
   top->addWidget(LabelSayADCStatus);
   top->addWidget(LabelADCStatus);
   top->addStretch(1);
-  connect(ButtonExtDatas, &QPushButton::clicked, this, [this] { Guarded(this, [this] { ButtonExtDatasClick(); }); });
+  connect(ButtonExtDatas, &QPushButton::clicked, this,
+          [this] { Guarded(this, [this] { ButtonExtDatasClick(); }); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -122,8 +122,8 @@ void WeatherDebugPage::ButtonExtDatasClick() {
   if (readout.status) {
     ShowStatus(*readout.status);
   }
-  if (readout.error) {
-    std::rethrow_exception(readout.error);
+  if (readout.cutShort) {
+    throw ERangeCheck();
   }
 }
 

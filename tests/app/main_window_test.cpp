@@ -15,6 +15,7 @@
 
 #include "acquisition/readings_text.h"
 #include "app/main_window.h"
+#include "app/sound_player.h"
 #include "common/datetime.h"
 #include "common/event_log.h"
 #include "history/history_format.h"
@@ -339,11 +340,16 @@ class MainWindowTest : public QObject {
     const QString dewPoint = Text(w, "LabelPR");
     station.faults({.badChecksumEvery = 1});
     w.PollDevice(true);
+    QVERIFY2(!w.findChild<SoundPlayer*>("failureSound"), "silent unless the box is ticked");
+    Find<QCheckBox>(w, "CheckBoxFailureSound").setChecked(true);
     w.PollDevice(true);
     QCOMPARE(Text(w, "LabelTemp"), QStringLiteral("??.? °C"));
     QCOMPARE(Text(w, "LabelTempHotSide"), QStringLiteral("Hot Plate: ??.? °C"));
     QCOMPARE(Text(w, "LabelPR"), dewPoint);
     QCOMPARE(Text(w, "StatusPanel3"), QStringLiteral("2 / failed=2"));
+    const auto& sound = Find<SoundPlayer>(w, "failureSound");
+    QCOMPARE(sound.played(), 1);
+    QCOMPARE(sound.lastFile(), station.folder / "narf.wav");
     QCOMPARE(w.station().Datas().size(), std::size_t{1});
     const QStringList log = station.log();
     const int worker = IndexOf(log, "Thread get data call failed -> Error -> \"checksum\"");
@@ -353,6 +359,7 @@ class MainWindowTest : public QObject {
     station.faults({});
     w.PollDevice(true);
     QVERIFY(Text(w, "LabelTempHotSide").startsWith("Hot plate: "));
+    QCOMPARE(sound.played(), 1);  // a poll that succeeds plays nothing
   }
 
   void disconnectDuringASlowPollReleasesThePort() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/serve_wait.h"
+#include "cli/service_notify.h"
 #include "station/station_observer.h"
 #include "station/station_session.h"
 #include "station/station_settings.h"
@@ -53,6 +54,7 @@ class ServeLoop : private StationObserver {
   std::ostream& err_;
   std::mutex errMutex_;  // protects err_
   ServeWait& wait_;
+  ServiceNotify notify_;
   StationSession session_;
   long long polls_ = 0;
 };

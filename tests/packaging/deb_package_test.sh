@@ -48,6 +48,17 @@ grep -Eqx "vesk-cli [0-9]+\.[0-9]+(\.[0-9]+)? \(commit [0-9a-f]+(-dirty)?\)|vesk
   <<<"$version" || fail "vesk-cli --version printed \"$version\""
 grep -qx "ExecStart=/usr/bin/vesk-cli serve --folder /var/lib/vesk" \
   "$root/usr/lib/systemd/system/vesk-serve.service" || fail "the unit does not start /usr/bin/vesk-cli"
+grep -qx "Type=notify" "$root/usr/lib/systemd/system/vesk-serve.service" ||
+  fail "the unit is not of Type=notify (serve pings its watchdog)"
+if command -v systemd-analyze >/dev/null; then
+  # The unit as installed, its program taken from the scratch root: nothing to say about it.
+  mkdir -p "$work/unit"
+  sed "s|/usr/bin/vesk-cli|$root/usr/bin/vesk-cli|" "$root/usr/lib/systemd/system/vesk-serve.service" \
+    >"$work/unit/vesk-serve.service"
+  verdict="$(systemd-analyze verify "$work/unit/vesk-serve.service" 2>&1)" ||
+    fail "systemd-analyze verify: $verdict"
+  [ -z "$verdict" ] || fail "systemd-analyze verify: $verdict"
+fi
 grep -qx "Exec=vesk-monitor" "$root/usr/share/applications/vesk-monitor.desktop" ||
   fail "the desktop entry does not start vesk-monitor"
 if command -v desktop-file-validate >/dev/null; then

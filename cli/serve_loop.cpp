@@ -10,6 +10,7 @@
 #include "cli/serve_wait.h"
 #include "common/datetime.h"
 #include "common/event_log.h"
+#include "settings/settings_file.h"
 #include "station/poll_result.h"
 
 namespace vesk::cli {
@@ -27,7 +28,14 @@ ServeLoop::ServeLoop(const ServeOptions& options, ServeWait& wait, std::ostream&
 
 int ServeLoop::Run() {
   session_.SetPollPeriod(std::chrono::ceil<std::chrono::milliseconds>(options_.period));
-  if (!session_.Open()) {
+  const auto lookForTheBoard = [this] {
+    if (options_.firstRun) {
+      session_.LookForTheBoardAtFirstRun(false, [this](const std::string& device) {
+        TSettingsFile(options_.folder).WriteComDevice(device);
+      });
+    }
+  };
+  if (!session_.Open({}, lookForTheBoard)) {
     return kExitFailure;
   }
   notify_.Ready();

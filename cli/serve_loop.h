@@ -21,6 +21,9 @@ struct ServeOptions {
   StationSettings settings;
   std::chrono::duration<double> period{10.0};
   bool json = false;
+  // A first run with no port named: the board is looked for on every port
+  // (StationSession::LookForTheBoardAtFirstRun), and one found is stored.
+  bool firstRun = false;
 };
 
 // The station without a window: the station session on the command's thread, driven by a

@@ -108,6 +108,37 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.station().Device(), std::string());
   }
 
+  // A first run (no settings file) whose COM3 names no device finds its board on another
+  // port, stores it and connects; with a settings file, even one naming no device, the start
+  // does not look.
+  void aFirstRunFindsItsBoardOnAnotherPort() {
+    if (std::filesystem::exists("/dev/ttyS2")) {
+      QSKIP("this machine has a COM3 of its own");
+    }
+    for (const bool settingsExist : {false, true}) {
+      Fixture station;
+      station.board->linkAsPort(station.folder.path(), 7);
+      std::filesystem::remove(station.folder / "ports" / "COM3");
+      if (settingsExist) {
+        std::ofstream(station.folder / "VeskLevel.ini") << "[COM]\r\nValue=3\r\n";
+      }
+      const std::string device =
+          std::filesystem::canonical(station.folder / "ports" / "COM7").string();
+      TMAINForm& w = station.open();
+      const bool found =
+          IndexOf(station.log(), QString::fromStdString("Board found on " + device)) >= 0;
+      QCOMPARE(found, !settingsExist);
+      QCOMPARE(w.station().Connected(), !settingsExist);
+      QCOMPARE(TSettingsFile(station.folder.path()).Read().ReadComDevice(),
+               settingsExist ? std::string() : device);
+      if (!settingsExist) {
+        QCOMPARE(w.station().Device(), device);
+        QCOMPARE(Find<QComboBox>(w, "ComboComDevice").currentData().toString(),
+                 QString::fromStdString(device));
+      }
+    }
+  }
+
   // An unattended station starts in fast mode and saves at the period its settings file says.
   void fastModeAndSavePeriodFromTheSettingsFile() {
     Fixture station;

@@ -22,6 +22,7 @@
 #include "common/number_text.h"
 #include "history/history_format.h"
 #include "history/history_load.h"
+#include "settings/settings_file.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sim_process.h"
@@ -474,6 +475,28 @@ TEST_F(Serve, NoBoardAtStartIsAFailedConnection) {
   EXPECT_GE(IndexOf(log(1), "Issue with data link (FATAL ERROR) : Error -> Cannot open COM port3"),
             0);
   EXPECT_FALSE(std::filesystem::exists(folder / "DatasVesk.bin"));
+}
+
+// A first run with no port named, its COM3 naming no device: serve finds the board on another
+// port, stores it as the settings' device and polls it.
+TEST_F(Serve, AFirstRunLooksForItsBoardAndStoresIt) {
+  if (std::filesystem::exists("/dev/ttyS2")) {
+    GTEST_SKIP() << "this machine has a COM3 of its own";
+  }
+  std::filesystem::remove(folder / "VeskLevel.ini");
+  board = std::make_unique<test::SimProcess>(
+      VESK_BOARD_SIM, std::vector<std::string>{"--folder", folder.path().string(), "--port", "7"});
+  ASSERT_FALSE(board->firstLine().empty()) << "the simulated board did not start";
+  const std::string device = std::filesystem::canonical(folder / "ports" / "COM7").string();
+  std::filesystem::create_directory(folder / "log1");
+  serve = std::make_unique<test::SimProcess>(
+      VESK_CLI_PATH,
+      std::vector<std::string>{"--log-folder", (folder / "log1").string(), "serve", "--folder",
+                               folder.path().string(), "--interval", "0.2", "--json"});
+  ASSERT_TRUE(readUntil([&] { return printed.readings.size() >= 2; }));
+  EXPECT_EQ(stopServe(), 0);
+  EXPECT_GE(IndexOf(log(1), "Board found on " + device), 0);
+  EXPECT_EQ(TSettingsFile(folder.path()).Read().ReadComDevice(), device);
 }
 
 // A service manager's notification socket: the datagrams serve sends, one message each.

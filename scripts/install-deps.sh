@@ -47,7 +47,8 @@ packages=(
 if [ "$tests" = 1 ]; then
   packages+=(
     clang-format
-    file  # the Debian package's test: CPack reads the programs' libraries with it
+    file  # the Debian packages' test: CPack reads the programs' libraries with it
+    lintian systemd  # the packages' test: lintian's verdict, systemd-analyze verify on the unit
     libgtest-dev libgmock-dev libbenchmark-dev
     mosquitto mosquitto-clients
     indi-bin  # indiserver, indi_getprop and indi_setprop for the INDI driver's tests

@@ -23,6 +23,9 @@
 #include "cli/lens_commands.h"
 #include "cli/ports_command.h"
 #include "cli/serve_command.h"
+#ifdef _WIN32
+#include "cli/service_command.h"
+#endif
 #include "cli/weather_command.h"
 #include "cli/web_command.h"
 #include "common/command_line.h"
@@ -46,6 +49,10 @@ constexpr CliCommand kCommands[] = {
     {"bootloader", "put the board into its bootloader mode", &RunBootloaderCommand},
     {"weather", "read the weather module's raw words and values", &RunWeatherCommand},
     {"serve", "the station without a window: polls, history, reconnection", &RunServeCommand},
+#ifdef _WIN32
+    {"service", "serve as the Windows service VeskServe: install, start, stop, status",
+     &RunServiceCommand},
+#endif
     {"web", "set the password of the station's web page", &RunWebCommand},
     {"lens", "show the lens; set its aperture, open or close its iris, move its focus",
      &RunLensCommand},

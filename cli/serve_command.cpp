@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/serve_loop.h"
+#include "cli/service_host.h"
 #include "common/command_line.h"
 #include "common/event_log.h"
 #include "common/folder_lock.h"
@@ -82,32 +83,44 @@ int RunServeCommand(CliContext& context) {
   ServeOptions options;
   options.folder = folder ? std::filesystem::path(*folder) : ProgramFolder();
   options.json = json;
-  const FolderLock lock(options.folder);
-  if (!lock.held()) {
-    context.err << "vesk-cli serve: " << lock.refusal() << "\n";
-    return kExitFailure;
-  }
-  if (!context.logFolder) {
-    InitLog(options.folder);
-  }
+  // Run by a service manager, serve runs on the service's thread, stopped by the manager.
+  const auto serve = [&](ServeWait::StopFrom from) {
+    const FolderLock lock(options.folder);
+    if (!lock.held()) {
+      context.err << "vesk-cli serve: " << lock.refusal() << "\n";
+      if (from == ServeWait::StopFrom::ServiceManager) {
+        // No console to read it on.
+        InitLog(options.folder);
+        WriteLog("vesk-cli serve: " + lock.refusal());
+      }
+      return kExitFailure;
+    }
+    if (!context.logFolder) {
+      InitLog(options.folder);
+    }
 
-  // Read before anything of this run writes one.
-  options.firstRun = !port && !device && !SettingsFileExists(options.folder);
-  options.settings = ReadStationSettings(TSettingsFile(options.folder).Read());
-  if (port) {
-    options.settings.comNum = static_cast<int>(portNumber);
-    options.settings.device.clear();  // the port number asked for, not the settings' device
-  }
-  if (device) {
-    options.settings.device = *device;
-  }
-  options.period = std::chrono::duration<double>(interval                     ? seconds
-                                                 : options.settings.fastSpeed ? 1.0
-                                                                              : 10.0);
+    // Read before anything of this run writes one.
+    options.firstRun = !port && !device && !SettingsFileExists(options.folder);
+    options.settings = ReadStationSettings(TSettingsFile(options.folder).Read());
+    if (port) {
+      options.settings.comNum = static_cast<int>(portNumber);
+      options.settings.device.clear();  // the port number asked for, not the settings' device
+    }
+    if (device) {
+      options.settings.device = *device;
+    }
+    options.period = std::chrono::duration<double>(interval                     ? seconds
+                                                   : options.settings.fastSpeed ? 1.0
+                                                                                : 10.0);
 
-  ServeWait wait;
-  ServeLoop loop(options, wait, context.out, context.err);
-  return loop.Run();
+    ServeWait wait(from);
+    ServeLoop loop(options, wait, context.out, context.err);
+    return loop.Run();
+  };
+  if (const std::optional<int> code = RunUnderServiceManager(serve)) {
+    return *code;
+  }
+  return serve(ServeWait::StopFrom::Console);
 }
 
 }  // namespace vesk::cli

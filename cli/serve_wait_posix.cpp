@@ -33,7 +33,7 @@ std::string SignalName(std::uint32_t signal) {
 // The stop signals are taken from the normal delivery and read from a descriptor, so a
 // signal during a poll ends the run after that poll, with the history saved. Blocked before
 // any thread starts, so every poll worker inherits the mask.
-ServeWait::ServeWait() {
+ServeWait::ServeWait(StopFrom) {
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTERM);

@@ -9,20 +9,39 @@
 namespace vesk::cli {
 namespace {
 
-// The console control handler runs on a thread the system starts for it: what it tells
-// lives as long as the process.
-HANDLE g_stop = nullptr;   // manual-reset: set by the first request, for good
-HANDLE g_saved = nullptr;  // set once serve has saved and closed the port
-std::atomic<DWORD> g_request{~DWORD{0}};
+// The console control handler and the service manager's handler run on threads the system
+// starts for them: what they tell lives as long as the process, made before either can call.
+struct StopEvents {
+  HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);   // set by the first request
+  HANDLE saved = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // serve has saved and closed
+};
 
-BOOL WINAPI OnConsoleControl(DWORD type) {
+StopEvents& Events() {
+  static StopEvents events;
+  return events;
+}
+
+// No console event has this number.
+constexpr DWORD kServiceManager = 0x10000;
+std::atomic<DWORD> g_request{~DWORD{0}};
+std::atomic<bool> g_asService{false};
+
+void Request(DWORD type) {
   DWORD none = ~DWORD{0};
   g_request.compare_exchange_strong(none, type);
-  SetEvent(g_stop);
+  SetEvent(Events().stop);
+}
+
+BOOL WINAPI OnConsoleControl(DWORD type) {
+  if (type == CTRL_LOGOFF_EVENT && g_asService) {
+    // A service outlives the users' sessions: a user logging off must not end the station.
+    return TRUE;
+  }
+  Request(type);
   if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) {
     // The system ends the process as soon as this returns: the history is saved first,
     // within the time the system gives.
-    WaitForSingleObject(g_saved, INFINITE);
+    WaitForSingleObject(Events().saved, INFINITE);
   }
   return TRUE;
 }
@@ -39,6 +58,8 @@ std::string RequestName(DWORD type) {
       return "the user's logoff";
     case CTRL_SHUTDOWN_EVENT:
       return "the system's shutdown";
+    case kServiceManager:
+      return "the service manager";
     default:
       return "console event " + std::to_string(type);
   }
@@ -46,13 +67,10 @@ std::string RequestName(DWORD type) {
 
 }  // namespace
 
-ServeWait::ServeWait() {
-  if (g_stop == nullptr) {
-    g_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    g_saved = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  }
+ServeWait::ServeWait(StopFrom from) {
+  g_asService = from == StopFrom::ServiceManager;
   wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  if (g_stop == nullptr || g_saved == nullptr || wake_ == nullptr) {
+  if (Events().stop == nullptr || Events().saved == nullptr || wake_ == nullptr) {
     throw Exception("Cannot make serve's call queue");
   }
   if (!SetConsoleCtrlHandler(OnConsoleControl, TRUE)) {
@@ -61,8 +79,12 @@ ServeWait::ServeWait() {
 }
 
 ServeWait::~ServeWait() {
-  SetEvent(g_saved);
+  SetEvent(Events().saved);
   CloseHandle(wake_);
+}
+
+void ServeWait::StopByServiceManager() {
+  Request(kServiceManager);
 }
 
 void ServeWait::Wake() {
@@ -71,7 +93,7 @@ void ServeWait::Wake() {
 
 ServeWait::Woken ServeWait::Wait(Clock::time_point until) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-  const HANDLE handles[2] = {g_stop, wake_};
+  const HANDLE handles[2] = {Events().stop, wake_};
   // The first handle set wins: a stop before the queue.
   const DWORD woken = WaitForMultipleObjects(
       2, handles, FALSE,

@@ -6,10 +6,12 @@
 
 namespace vesk::cli {
 
-// What serve tells the service manager that started it: systemd's notification protocol, a
-// datagram of "NAME=value" lines to the socket NOTIFY_SOCKET names (a path, or "@" for an
-// abstract name). Nothing is sent when the variable is not set (a run from a shell) and on
-// Windows; a datagram that cannot be sent is dropped, as libsystemd's sd_notify does.
+// What serve tells the service manager that started it, one file per system. POSIX:
+// systemd's notification protocol, a datagram of "NAME=value" lines to the socket
+// NOTIFY_SOCKET names (a path, or "@" for an abstract name); nothing is sent when the
+// variable is not set (a run from a shell), and a datagram that cannot be sent is dropped, as
+// libsystemd's sd_notify does. Windows: the service's status, when the service manager runs
+// serve (service_host.h), without a watchdog.
 class ServiceNotify {
  public:
   using Clock = std::chrono::steady_clock;

@@ -20,6 +20,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/windows/wine_log.h"
 #include "tests/windows/wine_text.h"
 
 namespace vesk {
@@ -27,6 +28,7 @@ namespace {
 
 using nlohmann::json;
 using test::OnDriveZ;
+using test::PortLogged;
 using test::WithoutCr;
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -34,21 +36,7 @@ using ::testing::HasSubstr;
 constexpr int kPort = 8;
 
 std::vector<std::string> LogTexts(const std::filesystem::path& logs) {
-  std::vector<std::string> texts = test::LogFolderTexts(logs);
-  std::transform(texts.begin(), texts.end(), texts.begin(), WithoutCr);
-  return texts;
-}
-
-// The port of the line of serve's log that matches `pattern` (one group: the port); 0 when
-// none does yet.
-int PortLogged(const std::filesystem::path& logs, const std::regex& pattern) {
-  for (const std::string& text : LogTexts(logs)) {
-    std::smatch match;
-    if (std::regex_search(text, match, pattern)) {
-      return std::stoi(match[1]);
-    }
-  }
-  return 0;
+  return test::WineLogTexts(logs);
 }
 
 json JsonOf(const httplib::Result& answer) {

@@ -37,6 +37,7 @@ class BenchStation final : public WebStation {
   const TTinfosRec& History() const override { return history_; }
   TSeriesFlags Flags() const override { return {true, true, true, false}; }
   std::string Operate(const WebOperation&) override { return {}; }
+  StationMetrics Metrics() const override { return {}; }
 
  private:
   TTinfosRec history_;

@@ -12,6 +12,7 @@
 #include "common/owner_thread.h"
 #include "history/history_load.h"
 #include "station/reconnection.h"
+#include "station/session_health.h"
 #include "station/session_queue.h"
 #include "station/session_schedule.h"
 #include "station/station.h"
@@ -119,6 +120,8 @@ class StationSession {
   void Disconnect();
   bool Connected() const { return station_.Connected(); }
   SessionState State() const { return state_; }
+  // The run's polls, reconnections and saves, for the metrics.
+  const SessionHealth& Health() const { return health_; }
   // The link is lost and looked for: the operator still sees a connection.
   bool Reconnecting() const { return reconnection_.Reconnecting(); }
 
@@ -195,6 +198,7 @@ class StationSession {
   std::chrono::milliseconds pollPeriod_{10000};
   bool shutDown_ = false;
   SessionState state_ = SessionState::Disconnected;
+  SessionHealth health_;
   // The attempt off the session's thread. It leaves its probe in probe_ and posts a call
   // that takes it, which checks alive_ so a session gone meanwhile is never reached; the
   // probe never waits in the queue itself, so a dropped attempt never keeps the port.

@@ -3,7 +3,8 @@
 #   cpack -G ZIP   (in the Windows build) vesk-cli.exe and its README
 #
 # Linux: the programs in bin/, the monitor's desktop entry and icon, the systemd unit of
-# vesk-cli serve with the path the programs are installed to, the READMEs as documentation.
+# vesk-cli serve with the path the programs are installed to, the fleet's alert rules and
+# dashboard, the READMEs and the fleet's guide as documentation.
 
 # Installing (and cpack) takes the programs as built, without building the whole tree with its
 # tests first: build the programs, then install.
@@ -34,8 +35,13 @@ else()
     configure_file(\"${CMAKE_SOURCE_DIR}/packaging/vesk-serve.service.in\" \"${unit}\" @ONLY)
   ")
   install(FILES ${unit} DESTINATION lib/systemd/system)
+  # A fleet's Prometheus alert rules and Grafana dashboard, for its operator to point at.
+  set(share ${CMAKE_INSTALL_DATADIR}/vesk-monitor)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/prometheus/vesk-rules.yml
+          DESTINATION ${share}/prometheus)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/grafana/vesk-fleet.json DESTINATION ${share}/grafana)
   set(doc ${CMAKE_INSTALL_DATADIR}/doc/vesk-monitor)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${doc})
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/FLEET.md DESTINATION ${doc})
   foreach(folder cli integrations packaging)
     install(FILES ${CMAKE_SOURCE_DIR}/${folder}/README.md DESTINATION ${doc}
             RENAME README-${folder}.md)

@@ -19,6 +19,8 @@ for file in ./usr/bin/vesk-monitor ./usr/bin/vesk-cli ./usr/bin/vesk-board-sim \
   ./usr/share/applications/vesk-monitor.desktop \
   ./usr/share/icons/hicolor/scalable/apps/vesk-monitor.svg \
   ./usr/lib/systemd/system/vesk-serve.service \
+  ./usr/share/vesk-monitor/prometheus/vesk-rules.yml \
+  ./usr/share/vesk-monitor/grafana/vesk-fleet.json ./usr/share/doc/vesk-monitor/FLEET.md \
   ./usr/share/doc/vesk-monitor/README.md ./usr/share/doc/vesk-monitor/README-cli.md \
   ./usr/share/doc/vesk-monitor/README-integrations.md; do
   grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"

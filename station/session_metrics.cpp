@@ -1,5 +1,7 @@
 #include "station/session_metrics.h"
 
+#include <utility>
+
 #include "common/event_log.h"
 #include "link/device_identity.h"
 

@@ -194,11 +194,12 @@ class StationSession {
   SessionSchedule schedule_;
   Station station_;
   Reconnection reconnection_;
+  // Before the services, whose metrics read it.
+  SessionHealth health_;
   std::unique_ptr<SessionServices> services_;
   std::chrono::milliseconds pollPeriod_{10000};
   bool shutDown_ = false;
   SessionState state_ = SessionState::Disconnected;
-  SessionHealth health_;
   // The attempt off the session's thread. It leaves its probe in probe_ and posts a call
   // that takes it, which checks alive_ so a session gone meanwhile is never reached; the
   // probe never waits in the queue itself, so a dropped attempt never keeps the port.

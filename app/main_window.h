@@ -15,7 +15,6 @@
 
 class QLabel;
 class QMenu;
-class QSoundEffect;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
@@ -37,6 +36,7 @@ class ReadingsPanel;
 class SecondaryReadings;
 class SessionEvents;
 class SetupPage;
+class SoundPlayer;
 class Station;
 class StationSession;
 struct PollResult;
@@ -211,7 +211,7 @@ class TMAINForm : public QMainWindow, private StationObserver {
   // Posting the chart images (account, schedule, upload worker); a child of the window.
   PostingController* posting_ = nullptr;
   std::unique_ptr<SessionEvents> sessionEvents_;
-  QSoundEffect* failureSound_ = nullptr;
+  SoundPlayer* failureSound_ = nullptr;
   bool closed_ = false;
   // The page shown when a lost link's board answered again: shown again once its model is.
   QWidget* shownPage_ = nullptr;

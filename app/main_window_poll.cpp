@@ -1,8 +1,6 @@
 // The poll loop: starting polls and presenting their results.
 #include <QLabel>
-#include <QSoundEffect>
 #include <QTimer>
-#include <QUrl>
 
 #include <chrono>
 #include <exception>
@@ -10,6 +8,7 @@
 #include "acquisition/gui/readings_panel.h"
 #include "acquisition/readings_text.h"
 #include "app/main_window.h"
+#include "app/sound_player.h"
 #include "common/event_log.h"
 #include "common/number_text.h"
 #include "device/gui/actions_group.h"
@@ -45,12 +44,11 @@ void TMAINForm::ApplyPollPeriod() {
 }
 
 void TMAINForm::PlaySoundFile(const std::string& name) {
-  // Asynchronous; a missing or unplayable file stays silent.
   if (!failureSound_) {
-    failureSound_ = new QSoundEffect(this);
+    failureSound_ = new SoundPlayer(this);
+    failureSound_->setObjectName(QStringLiteral("failureSound"));
   }
-  failureSound_->setSource(QUrl::fromLocalFile(QString::fromStdString((ChemExec / name).string())));
-  failureSound_->play();
+  failureSound_->Play(ChemExec / name);
 }
 
 void TMAINForm::ShowPollCounters() {

@@ -23,6 +23,7 @@
 #include "plots/gui/plot_options_group.h"
 #include "plots/gui/wind_speed_page.h"
 #include "settings/settings_file.h"
+#include "station/first_run_board.h"
 #include "station/station.h"
 #include "station/station_session.h"
 #include "station/station_settings.h"
@@ -54,6 +55,8 @@ void TMAINForm::FormCreate() {
     CreateFolder(Chembckup);
     TabSheetCCDCool->ResetCoolingState();
 
+    // Before the start writes one: a start without it is a first run.
+    const bool settingsExisted = SettingsFileExists(ChemExec);
     // The file read once for the whole start.
     const TSettingsSnapshot stored = FileIni.Read();
     settingsOpen_ = true;
@@ -108,6 +111,10 @@ void TMAINForm::FormCreate() {
 
     PanelCOM->SetAutoStart(settings.autostart);
     if (PanelCOM->AutoStart()) {
+      session_->LookForTheBoardAtFirstRun(settingsExisted, [this](const std::string& device) {
+        FileIni.WriteComDevice(device);
+        PanelCOM->ShowStoredDevice(QString::fromStdString(device));
+      });
       ButtonConnectClick();
     }
 

@@ -26,6 +26,7 @@
 #include "history/history_format.h"
 #include "history/history_load.h"
 #include "history/history_write.h"
+#include "history/raw_file.h"
 #include "history/synthetic_history.h"
 
 extern char** environ;
@@ -163,6 +164,54 @@ void BM_Csv_ExportVsPython(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Csv_ExportVsPython)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The I/O floor of a conversion: the history file read whole and as many bytes as its CSV
+// written to a new file, in the same blocks ExportCsv writes. Each iteration times the floor
+// and `vesk-cli history export`'s work (load, then export) one after the other; the ratio of
+// their medians is the cost of the conversion above the disk's.
+void BM_Csv_AgainstIoFloor(benchmark::State& state) {
+  static CsvFiles files;
+  constexpr std::size_t kBlock = 1 << 20;
+  std::uintmax_t csvBytes = 0;
+  std::vector<double> floorTimes, conversionTimes;
+  const std::filesystem::path copy = files.folder / "floor.csv";
+  for (auto _ : state) {
+    std::filesystem::remove(files.program);
+    auto start = std::chrono::steady_clock::now();
+    {
+      TTinfosRec loaded;
+      LoadHistory(files.history, kAllHistoryTags, loaded);
+      if (ExportCsv(loaded, files.program)) {
+        state.SkipWithError("ExportCsv failed");
+        return;
+      }
+    }
+    conversionTimes.push_back(SecondsSince(start));
+    state.SetIterationTime(conversionTimes.back());
+    csvBytes = std::filesystem::file_size(files.program);
+
+    std::filesystem::remove(copy);
+    start = std::chrono::steady_clock::now();
+    {
+      const std::string history = ReadAll(files.history);
+      const std::string block(kBlock, 'x');
+      RawFile out = RawFile::CreateNew(copy);
+      for (std::uintmax_t left = csvBytes; left > 0;) {
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uintmax_t>(left, kBlock));
+        out.write(block.data(), size);
+        left -= size;
+      }
+      out.close();
+      benchmark::DoNotOptimize(history.data());
+    }
+    floorTimes.push_back(SecondsSince(start));
+  }
+  state.counters["load_and_export_ms"] = 1000.0 * Median(conversionTimes);
+  state.counters["io_floor_ms"] = 1000.0 * Median(floorTimes);
+  state.counters["conversion_over_floor"] = Median(conversionTimes) / Median(floorTimes);
+}
+
+BENCHMARK(BM_Csv_AgainstIoFloor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 }  // namespace
 }  // namespace vesk

@@ -5,10 +5,10 @@
 #include <ostream>
 
 #include "cli/cli_command.h"
-#include "cli/port_probe.h"
 #include "cli/ports_output.h"
 #include "common/command_line.h"
 #include "common/program_folder.h"
+#include "station/port_search.h"
 
 namespace vesk::cli {
 namespace {

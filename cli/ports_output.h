@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/port_probe.h"
+#include "station/port_search.h"
 
 namespace vesk::cli {
 

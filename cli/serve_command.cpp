@@ -10,6 +10,7 @@
 #include "common/folder_lock.h"
 #include "common/program_folder.h"
 #include "settings/settings_file.h"
+#include "station/first_run_board.h"
 #include "station/station_settings.h"
 
 namespace vesk::cli {
@@ -90,6 +91,8 @@ int RunServeCommand(CliContext& context) {
     InitLog(options.folder);
   }
 
+  // Read before anything of this run writes one.
+  options.firstRun = !port && !device && !SettingsFileExists(options.folder);
   options.settings = ReadStationSettings(TSettingsFile(options.folder).Read());
   if (port) {
     options.settings.comNum = static_cast<int>(portNumber);

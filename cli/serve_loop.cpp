@@ -1,5 +1,6 @@
 #include "cli/serve_loop.h"
 
+#include <algorithm>
 #include <exception>
 #include <ostream>
 #include <string>
@@ -9,6 +10,7 @@
 #include "cli/serve_wait.h"
 #include "common/datetime.h"
 #include "common/event_log.h"
+#include "settings/settings_file.h"
 #include "station/poll_result.h"
 
 namespace vesk::cli {
@@ -26,18 +28,33 @@ ServeLoop::ServeLoop(const ServeOptions& options, ServeWait& wait, std::ostream&
 
 int ServeLoop::Run() {
   session_.SetPollPeriod(std::chrono::ceil<std::chrono::milliseconds>(options_.period));
-  if (!session_.Open()) {
+  const auto lookForTheBoard = [this] {
+    if (options_.firstRun) {
+      session_.LookForTheBoardAtFirstRun(false, [this](const std::string& device) {
+        TSettingsFile(options_.folder).WriteComDevice(device);
+      });
+    }
+  };
+  if (!session_.Open({}, lookForTheBoard)) {
     return kExitFailure;
   }
+  notify_.Ready();
   try {
     for (;;) {
-      ServeWait::Woken woken = wait_.Wait(session_.NextDue());
+      ServeWait::Clock::time_point until = session_.NextDue();
+      if (const auto ping = notify_.NextPing()) {
+        until = std::min(until, *ping);
+      }
+      ServeWait::Woken woken = wait_.Wait(until);
       if (woken.kind == ServeWait::Woken::Stop) {
         return Stop("Stopped by " + woken.stop);
       }
       // What is due first, then the queued jobs until something is due again.
       session_.RunDue();
       session_.RunQueued();
+      // Only a loop that came round tells the watchdog: a poll stuck on this thread, or a dead
+      // lock, leaves it silent and the service manager restarts serve.
+      notify_.PingIfDue(ServeWait::Clock::now());
     }
   } catch (const std::exception& e) {
     // Whatever went wrong, the readings taken so far are saved before the end.
@@ -75,6 +92,7 @@ void ServeLoop::LogTrouble(const std::string& text, bool /*failing*/) {
 
 int ServeLoop::Stop(const std::string& why) {
   WriteLog(why);
+  notify_.Stopping();
   std::string failure;
   const bool saved = session_.Close(&failure);
   if (!saved) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/serve_wait.h"
+#include "cli/service_notify.h"
 #include "station/station_observer.h"
 #include "station/station_session.h"
 #include "station/station_settings.h"
@@ -20,6 +21,9 @@ struct ServeOptions {
   StationSettings settings;
   std::chrono::duration<double> period{10.0};
   bool json = false;
+  // A first run with no port named: the board is looked for on every port
+  // (StationSession::LookForTheBoardAtFirstRun), and one found is stored.
+  bool firstRun = false;
 };
 
 // The station without a window: the station session on the command's thread, driven by a
@@ -53,6 +57,7 @@ class ServeLoop : private StationObserver {
   std::ostream& err_;
   std::mutex errMutex_;  // protects err_
   ServeWait& wait_;
+  ServiceNotify notify_;
   StationSession session_;
   long long polls_ = 0;
 };

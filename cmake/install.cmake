@@ -1,5 +1,5 @@
 # Install rules and the packages made from them with CPack:
-#   cpack -G DEB   (in the Linux build)  vesk-monitor_<version>_<arch>.deb
+#   cpack -G DEB   (in the Linux build)  vesk-cli_, vesk-monitor_ and indi-vesk_<version>_<arch>.deb
 #   cpack -G ZIP   (in the Windows build) vesk-cli.exe and its README
 #
 # Linux: the programs in bin/, the monitor's desktop entry and icon, the systemd unit of
@@ -16,16 +16,19 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "vesk-cli-${PROJECT_VERSION}-windows-x86_64")
 else()
-  set(programs vesk-cli vesk-board-sim)
+  # Three packages, so a headless station takes no Qt: vesk-cli (vesk-cli serve, the systemd
+  # unit, the simulated board), vesk-monitor (the window) and indi-vesk (the INDI driver,
+  # installed in indi/), both of the latter on vesk-cli of the same version. What names no
+  # component goes with vesk-cli.
+  set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME cli)
+  install(TARGETS vesk-cli vesk-board-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT cli)
   if(TARGET vesk-monitor)
-    list(APPEND programs vesk-monitor)
-  endif()
-  install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  if(TARGET vesk-monitor)
+    install(TARGETS vesk-monitor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT monitor)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/vesk-monitor.desktop
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT monitor)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/vesk-monitor.svg
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT monitor)
   endif()
   # The unit names the installed vesk-cli: the prefix is only known when installing (cpack
   # installs under its own), so the unit is written then.
@@ -33,38 +36,90 @@ else()
   install(CODE "
     set(VESK_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     configure_file(\"${CMAKE_SOURCE_DIR}/packaging/vesk-serve.service.in\" \"${unit}\" @ONLY)
-  ")
-  install(FILES ${unit} DESTINATION lib/systemd/system)
-  # A fleet's Prometheus alert rules and Grafana dashboard, for its operator to point at.
+  " COMPONENT cli)
+  install(FILES ${unit} DESTINATION lib/systemd/system COMPONENT cli)
+  # A fleet's Prometheus alert rules and Grafana dashboard, for its operator to point at:
+  # with vesk-cli, which every station has and which takes no Qt.
   set(share ${CMAKE_INSTALL_DATADIR}/vesk-monitor)
   install(FILES ${CMAKE_SOURCE_DIR}/packaging/prometheus/vesk-rules.yml
-          DESTINATION ${share}/prometheus)
-  install(FILES ${CMAKE_SOURCE_DIR}/packaging/grafana/vesk-fleet.json DESTINATION ${share}/grafana)
-  set(doc ${CMAKE_INSTALL_DATADIR}/doc/vesk-monitor)
-  install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/FLEET.md DESTINATION ${doc})
+          DESTINATION ${share}/prometheus COMPONENT cli)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/grafana/vesk-fleet.json DESTINATION ${share}/grafana
+          COMPONENT cli)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/FLEET.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vesk-cli
+          COMPONENT cli)
+
+  # Each package's documentation folder: its copyright and its changelog, as Debian asks,
+  # and the READMEs with the package they describe.
+  set(packages cli vesk-cli monitor vesk-monitor indi indi-vesk)
+  while(packages)
+    list(POP_FRONT packages component package)
+    set(doc ${CMAKE_INSTALL_DATADIR}/doc/${package})
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${doc}
+            COMPONENT ${component})
+    set(changelog ${CMAKE_BINARY_DIR}/packaging/${package}/changelog.gz)
+    install(CODE "
+      file(READ \"${CMAKE_SOURCE_DIR}/packaging/debian/changelog.in\" text)
+      string(REPLACE \"@PACKAGE@\" \"${package}\" text \"\${text}\")
+      string(REPLACE \"@VERSION@\" \"${PROJECT_VERSION}\" text \"\${text}\")
+      file(WRITE \"${CMAKE_BINARY_DIR}/packaging/${package}/changelog\" \"\${text}\")
+      execute_process(COMMAND gzip -9nf \"${CMAKE_BINARY_DIR}/packaging/${package}/changelog\")
+    " COMPONENT ${component})
+    install(FILES ${changelog} DESTINATION ${doc} COMPONENT ${component})
+  endwhile()
+  install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vesk-monitor
+          COMPONENT monitor)
   foreach(folder cli integrations packaging)
-    install(FILES ${CMAKE_SOURCE_DIR}/${folder}/README.md DESTINATION ${doc}
-            RENAME README-${folder}.md)
+    install(FILES ${CMAKE_SOURCE_DIR}/${folder}/README.md
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vesk-cli RENAME README-${folder}.md
+            COMPONENT cli)
   endforeach()
+  install(FILES ${CMAKE_SOURCE_DIR}/indi/README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/indi-vesk
+          COMPONENT indi)
 
   set(CPACK_GENERATOR DEB)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL cli)
+  if(TARGET vesk-monitor)
+    list(APPEND CPACK_COMPONENTS_ALL monitor)
+  endif()
+  if(TARGET indi_vesk_weather)
+    list(APPEND CPACK_COMPONENTS_ALL indi)
+  endif()
   set(CPACK_PACKAGING_INSTALL_PREFIX ${VESK_PACKAGE_PREFIX})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION science)
-  # The libraries' packages, from what the programs link (dpkg-shlibdeps), and what Qt loads
-  # without linking: the platform plugins that show the window.
+  # The libraries' packages, from what each package's programs link (dpkg-shlibdeps).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  set(CPACK_DEBIAN_CLI_PACKAGE_NAME vesk-cli)
+  set(CPACK_DEBIAN_MONITOR_PACKAGE_NAME vesk-monitor)
+  set(CPACK_DEBIAN_INDI_PACKAGE_NAME indi-vesk)
+  # Each package's long description; the synopsis is the summary below, shared.
+  string(JOIN "\n" CPACK_COMPONENT_CLI_DESCRIPTION
+    "vesk-cli identifies and polls the environmental control board of an all-sky"
+    "camera, changes its settings and exports its history; vesk-cli serve is the"
+    "station without a window (a systemd service), with the web page, Alpaca and"
+    "MQTT. vesk-board-sim is a simulated board to try it all without hardware.")
+  string(JOIN "\n" CPACK_COMPONENT_MONITOR_DESCRIPTION
+    "Polls and shows the readings of the environmental control board of an all-sky"
+    "camera, keeps a history, plots charts, exports CSV, changes the board's"
+    "settings and posts chart images by FTP.")
+  string(JOIN "\n" CPACK_COMPONENT_INDI_DESCRIPTION
+    "indi_vesk_weather reports the readings and the safety of the environmental"
+    "control board of an all-sky camera to INDI clients such as Ekos.")
+  # Qt loads the platform plugins that show the window without linking them.
+  set(CPACK_DEBIAN_MONITOR_PACKAGE_DEPENDS "vesk-cli (= ${PROJECT_VERSION}), qt6-qpa-plugins")
+  set(CPACK_DEBIAN_INDI_PACKAGE_DEPENDS "vesk-cli (= ${PROJECT_VERSION})")
   # The captions of the chart images are drawn in Arial's metric twin.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+  set(CPACK_DEBIAN_MONITOR_PACKAGE_RECOMMENDS "fonts-liberation2")
+  set(CPACK_DEBIAN_INDI_PACKAGE_RECOMMENDS "indi-bin")
 endif()
 
 set(CPACK_PACKAGE_NAME vesk-monitor)
 set(CPACK_PACKAGE_VENDOR "Vesk Monitor developers")
-set(CPACK_PACKAGE_CONTACT "Vesk Monitor developers <vesk-monitor@localhost>")
+set(CPACK_PACKAGE_CONTACT "Vesk Monitor developers <vesk-monitor@example.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Monitor and service tool for the environmental control board of an all-sky camera")
+    "environmental control board of an all-sky camera: monitor and station")
 set(CPACK_PACKAGE_DESCRIPTION
     "Talks to the board over a serial port (a USB adapter or a built-in UART): polls and \
 shows its readings, keeps a history, plots charts, exports CSV, changes the board's settings \

@@ -95,7 +95,10 @@ TDateTime Now() {
 }
 
 std::string DateTimeToText(TDateTime value) {
-  const DateTimeParts parts = DecodeDateTime(value);
+  return DateTimePartsToText(DecodeDateTime(value));
+}
+
+std::string DateTimePartsToText(const DateTimeParts& parts) {
   std::tm tm = ToTm(parts);
   // The week day, for locales whose date text names it; no mktime, which would move
   // times that fall in a daylight saving gap.

@@ -30,5 +30,7 @@ std::chrono::system_clock::time_point ToTimePoint(TDateTime value);
 
 // The system's short date, a blank and its long time ("%x %X" of the current locale).
 std::string DateTimeToText(TDateTime value);
+// The same text for a moment already decoded.
+std::string DateTimePartsToText(const DateTimeParts& parts);
 
 }  // namespace vesk

@@ -51,14 +51,15 @@ void AppendFixed(std::string& text, double value, int decimals) {
 
 }  // namespace
 
-std::string CsvDateText(TDateTime value) {
-  // 0001-01-01 to 9999-12-31, the dates a date-time text can name.
+// 0001-01-01 to 9999-12-31, the dates a date-time text can name.
+bool NamesADay(TDateTime value) {
   constexpr TDateTime kFirstDay = -693593.0;
   constexpr TDateTime kPastLastDay = 2958466.0;
-  if (!(value >= kFirstDay && value < kPastLastDay)) {
-    return {};
-  }
-  return DateTimeToText(value);
+  return value >= kFirstDay && value < kPastLastDay;
+}
+
+std::string CsvDateText(TDateTime value) {
+  return NamesADay(value) ? DateTimeToText(value) : std::string();
 }
 
 const char kCsvHeader[] =
@@ -86,13 +87,15 @@ std::filesystem::path CsvFileName(const std::filesystem::path& chosen) {
   return name + ".csv";
 }
 
-void AppendCsvLine(std::string& text, const TinfosRec& rec) {
+void CsvLineWriter::Append(std::string& text, const TinfosRec& rec) {
   const auto field = [&text](double value, int decimals) {
     AppendFixed(text, value, decimals);
     text += ';';
   };
   field(rec.Date, 5);
-  text += CsvDateText(rec.Date);
+  if (NamesADay(rec.Date)) {
+    dates_.Append(text, rec.Date);
+  }
   text += ';';
   field(rec.TempExt, 1);
   field(rec.TempInt, 1);
@@ -121,8 +124,9 @@ std::optional<std::string> ExportCsv(const TTinfosRec& history,
     if (isNew) {
       text = std::string(kCsvHeader) + "\r\n";
     }
+    CsvLineWriter lines;
     for (const TinfosRec& rec : history) {
-      AppendCsvLine(text, rec);
+      lines.Append(text, rec);
       if (text.size() >= kBlock) {
         file.write(text.data(), text.size());
         text.clear();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "common/date_time_text_writer.h"
 #include "common/datetime.h"
 #include "history/tinfos_rec.h"
 
@@ -25,10 +26,17 @@ std::string CsvDateText(TDateTime value);
 // The header line, in the ANSI code page ("°" is the byte 0xB0), without its line end.
 extern const char kCsvHeader[];
 
-// Appends the data line of rec, "\r\n" included: the text of
+// Writes the data lines of an export, "\r\n" included: the text of
 // "%1.5f;%s;%1.1f;%1.1f;%1.1f;%1.1f;%1.0f;%s;%1.1f;%1.1f;%1.0f;" with the point as decimal
-// separator and the date-time text of the system's format.
-void AppendCsvLine(std::string& text, const TinfosRec& rec);
+// separator and CsvDateText's date. One writer per export: it keeps the date text of the
+// hour it last wrote, so a line costs no call into the C library's time functions.
+class CsvLineWriter {
+ public:
+  void Append(std::string& text, const TinfosRec& rec);
+
+ private:
+  DateTimeTextWriter dates_;
+};
 
 // Appends the history to CsvFileName(fileName), creating the file with its header line
 // when it does not exist. Never raises: returns the message to show on a failure,

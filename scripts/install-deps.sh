@@ -48,7 +48,8 @@ packages=(
 if [ "$tests" = 1 ]; then
   packages+=(
     clang-format
-    file  # the Debian package's test: CPack reads the programs' libraries with it
+    file  # the Debian packages' test: CPack reads the programs' libraries with it
+    lintian systemd  # the packages' test: lintian's verdict, systemd-analyze verify on the unit
     libgtest-dev libgmock-dev libbenchmark-dev
     mosquitto mosquitto-clients
     indi-bin  # indiserver, indi_getprop and indi_setprop for the INDI driver's tests
@@ -97,10 +98,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-# The number-text tests run under a comma-decimal locale.
-if [ "$tests" = 1 ] && [ "$windows_only" = 0 ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
-  if ! grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-  fi
+# The number-text tests run under a comma-decimal locale, the date-text ones also under one
+# with an afternoon mark.
+if [ "$tests" = 1 ] && [ "$windows_only" = 0 ] &&
+  ! { locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$' && locale -a 2>/dev/null | grep -qi '^en_US\.utf8$'; }; then
+  for wanted in de_DE en_US; do
+    if ! grep -q "^$wanted.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$wanted.UTF-8 UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+  done
   $sudo locale-gen >/dev/null
 fi

@@ -5,6 +5,7 @@
 
 #include "common/event_log.h"
 #include "common/exceptions.h"
+#include "station/first_run_board.h"
 #include "station/session_services.h"
 
 namespace vesk {
@@ -99,11 +100,15 @@ StationSession::Clock::time_point StationSession::NextDue() const {
   return schedule_.NextDue(Reconnecting());
 }
 
-bool StationSession::Open(const LoadProgress& progress) {
+bool StationSession::Open(const LoadProgress& progress,
+                          const std::function<void()>& beforeConnect) {
   thread_.Check("StationSession::Open");
   LogOpened();
   LoadHistory(progress);
   StartIntegrations();
+  if (beforeConnect) {
+    beforeConnect();
+  }
   if (!Connect(settings_.comNum)) {
     StopIntegrations();
     LogClosed();
@@ -173,6 +178,30 @@ void StationSession::SetDevice(const std::string& device) {
   thread_.Check("StationSession::SetDevice");
   settings_.device = device;
   station_.SetDevice(device);
+}
+
+void StationSession::LookForTheBoardAtFirstRun(
+    bool settingsExisted, const std::function<void(const std::string&)>& store) {
+  thread_.Check("StationSession::LookForTheBoardAtFirstRun");
+  if (settingsExisted || !settings_.device.empty() ||
+      !PortNumberMissing(Folder(), settings_.comNum)) {
+    return;
+  }
+  const FirstRunSearch search = LookForTheBoard(Folder());
+  if (search.device) {
+    WriteLog("Board found on " + *search.device);
+    SetDevice(*search.device);
+    if (store) {
+      store(*search.device);
+    }
+    return;
+  }
+  std::string tried;
+  for (const std::string& port : search.tried) {
+    tried += (tried.empty() ? "" : ", ") + port;
+  }
+  WriteLog((search.boards > 1 ? "Several boards found, none taken -> " : "No board found on -> ") +
+           (tried.empty() ? std::string("no serial port") : tried));
 }
 
 bool StationSession::IntegrationsEnabled() const {

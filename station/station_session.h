@@ -90,7 +90,9 @@ class StationSession {
   // connection, so its first poll already reaches the observatory), the connection to the
   // settings' port. A failed connection stops the integrations and logs "Application closed":
   // false. A history that cannot be loaded raises.
-  bool Open(const LoadProgress& progress = {});
+  // beforeConnect runs between the integrations' start and the connection (serve's search of
+  // a first run's board).
+  bool Open(const LoadProgress& progress = {}, const std::function<void()>& beforeConnect = {});
   // The end of such a face: Shutdown, then "Application closed". Whether the history was
   // saved; the failure's line in failure.
   bool Close(std::string* failure = nullptr);
@@ -106,6 +108,12 @@ class StationSession {
   // The device opened in place of the port number from the next connection on (empty: the
   // port number).
   void SetDevice(const std::string& device);
+  // A first run (no settings file when the face started) whose port number names no device
+  // looks for its board on every port: exactly one found becomes the device, logged "Board
+  // found on <device>" and told to store for the face's settings; none or several leave the
+  // port number, with the ports tried logged. Nothing when a device is set.
+  void LookForTheBoardAtFirstRun(bool settingsExisted,
+                                 const std::function<void(const std::string&)>& store);
   // Whether the settings enable an integration (the window then shows their status).
   bool IntegrationsEnabled() const;
   std::string IntegrationsStatusText() const;

@@ -58,6 +58,7 @@ struct WebServer::CsvWalk {
   CsvParams range;
   std::size_t next = 0;
   bool headerSent = false;
+  CsvLineWriter lines;
 };
 
 WebServer::WebServer(WebStation& station, const std::filesystem::path& folder)
@@ -254,7 +255,7 @@ void WebServer::CsvTurn(const std::shared_ptr<CsvWalk>& walk, GivePiece give) {
   for (std::size_t lines = 0; walk->next < end && lines < kLinesPerTurn; ++walk->next) {
     const TinfosRec& rec = history[walk->next];
     if (rec.Date >= walk->range.from && rec.Date < walk->range.before) {
-      AppendCsvLine(text, rec);
+      walk->lines.Append(text, rec);
       ++lines;
     }
   }

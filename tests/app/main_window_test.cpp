@@ -15,6 +15,7 @@
 
 #include "acquisition/readings_text.h"
 #include "app/main_window.h"
+#include "app/sound_player.h"
 #include "common/datetime.h"
 #include "common/event_log.h"
 #include "history/history_format.h"
@@ -105,6 +106,37 @@ class MainWindowTest : public QObject {
     Q_EMIT Find<QComboBox>(w, "ComboComDevice").activated(0);
     QCOMPARE(TSettingsFile(station.folder.path()).Read().ReadComDevice(), std::string());
     QCOMPARE(w.station().Device(), std::string());
+  }
+
+  // A first run (no settings file) whose COM3 names no device finds its board on another
+  // port, stores it and connects; with a settings file, even one naming no device, the start
+  // does not look.
+  void aFirstRunFindsItsBoardOnAnotherPort() {
+    if (std::filesystem::exists("/dev/ttyS2")) {
+      QSKIP("this machine has a COM3 of its own");
+    }
+    for (const bool settingsExist : {false, true}) {
+      Fixture station;
+      station.board->linkAsPort(station.folder.path(), 7);
+      std::filesystem::remove(station.folder / "ports" / "COM3");
+      if (settingsExist) {
+        std::ofstream(station.folder / "VeskLevel.ini") << "[COM]\r\nValue=3\r\n";
+      }
+      const std::string device =
+          std::filesystem::canonical(station.folder / "ports" / "COM7").string();
+      TMAINForm& w = station.open();
+      const bool found =
+          IndexOf(station.log(), QString::fromStdString("Board found on " + device)) >= 0;
+      QCOMPARE(found, !settingsExist);
+      QCOMPARE(w.station().Connected(), !settingsExist);
+      QCOMPARE(TSettingsFile(station.folder.path()).Read().ReadComDevice(),
+               settingsExist ? std::string() : device);
+      if (!settingsExist) {
+        QCOMPARE(w.station().Device(), device);
+        QCOMPARE(Find<QComboBox>(w, "ComboComDevice").currentData().toString(),
+                 QString::fromStdString(device));
+      }
+    }
   }
 
   // An unattended station starts in fast mode and saves at the period its settings file says.
@@ -339,11 +371,16 @@ class MainWindowTest : public QObject {
     const QString dewPoint = Text(w, "LabelPR");
     station.faults({.badChecksumEvery = 1});
     w.PollDevice(true);
+    QVERIFY2(!w.findChild<SoundPlayer*>("failureSound"), "silent unless the box is ticked");
+    Find<QCheckBox>(w, "CheckBoxFailureSound").setChecked(true);
     w.PollDevice(true);
     QCOMPARE(Text(w, "LabelTemp"), QStringLiteral("??.? °C"));
     QCOMPARE(Text(w, "LabelTempHotSide"), QStringLiteral("Hot Plate: ??.? °C"));
     QCOMPARE(Text(w, "LabelPR"), dewPoint);
     QCOMPARE(Text(w, "StatusPanel3"), QStringLiteral("2 / failed=2"));
+    const auto& sound = Find<SoundPlayer>(w, "failureSound");
+    QCOMPARE(sound.played(), 1);
+    QCOMPARE(sound.lastFile(), station.folder / "narf.wav");
     QCOMPARE(w.station().Datas().size(), std::size_t{1});
     const QStringList log = station.log();
     const int worker = IndexOf(log, "Thread get data call failed -> Error -> \"checksum\"");
@@ -353,6 +390,7 @@ class MainWindowTest : public QObject {
     station.faults({});
     w.PollDevice(true);
     QVERIFY(Text(w, "LabelTempHotSide").startsWith("Hot plate: "));
+    QCOMPARE(sound.played(), 1);  // a poll that succeeds plays nothing
   }
 
   void disconnectDuringASlowPollReleasesThePort() {

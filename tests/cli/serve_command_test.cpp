@@ -2,11 +2,16 @@
 // reconnection, crashes and the program folder's lock.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -17,6 +22,7 @@
 #include "common/number_text.h"
 #include "history/history_format.h"
 #include "history/history_load.h"
+#include "settings/settings_file.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sim_process.h"
@@ -29,6 +35,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using namespace std::chrono_literals;
 
 // The raw text of a field of a flat JSON object on one line ("12.5", "\"text\""), if any.
 std::optional<std::string> JsonValue(const std::string& line, const std::string& name) {
@@ -468,6 +475,90 @@ TEST_F(Serve, NoBoardAtStartIsAFailedConnection) {
   EXPECT_GE(IndexOf(log(1), "Issue with data link (FATAL ERROR) : Error -> Cannot open COM port3"),
             0);
   EXPECT_FALSE(std::filesystem::exists(folder / "DatasVesk.bin"));
+}
+
+// A first run with no port named, its COM3 naming no device: serve finds the board on another
+// port, stores it as the settings' device and polls it.
+TEST_F(Serve, AFirstRunLooksForItsBoardAndStoresIt) {
+  if (std::filesystem::exists("/dev/ttyS2")) {
+    GTEST_SKIP() << "this machine has a COM3 of its own";
+  }
+  std::filesystem::remove(folder / "VeskLevel.ini");
+  board = std::make_unique<test::SimProcess>(
+      VESK_BOARD_SIM, std::vector<std::string>{"--folder", folder.path().string(), "--port", "7"});
+  ASSERT_FALSE(board->firstLine().empty()) << "the simulated board did not start";
+  const std::string device = std::filesystem::canonical(folder / "ports" / "COM7").string();
+  std::filesystem::create_directory(folder / "log1");
+  serve = std::make_unique<test::SimProcess>(
+      VESK_CLI_PATH,
+      std::vector<std::string>{"--log-folder", (folder / "log1").string(), "serve", "--folder",
+                               folder.path().string(), "--interval", "0.2", "--json"});
+  ASSERT_TRUE(readUntil([&] { return printed.readings.size() >= 2; }));
+  EXPECT_EQ(stopServe(), 0);
+  EXPECT_GE(IndexOf(log(1), "Board found on " + device), 0);
+  EXPECT_EQ(TSettingsFile(folder.path()).Read().ReadComDevice(), device);
+}
+
+// A service manager's notification socket: the datagrams serve sends, one message each.
+class NotifySocket {
+ public:
+  explicit NotifySocket(std::filesystem::path path) : path_(std::move(path)) {
+    fd_ = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ADD_FAILURE() << "cannot bind " << path_;
+    }
+  }
+  ~NotifySocket() { ::close(fd_); }
+  const std::filesystem::path& path() const { return path_; }
+
+  // The next message, or "" when none came within the time.
+  std::string Next(std::chrono::milliseconds within) {
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(within.count())) != 1) {
+      return {};
+    }
+    char message[512];
+    const ssize_t got = ::recv(fd_, message, sizeof message, 0);
+    return got > 0 ? std::string(message, static_cast<std::size_t>(got)) : std::string();
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+// Under systemd: serve says it is ready once its start is done, pings the watchdog each time
+// its loop comes round (twice per WATCHDOG_USEC), falls silent while its loop is held (as a
+// hung one would be, for the manager to restart it), and says it is stopping at the end.
+TEST_F(Serve, TellsTheServiceManagerItRunsAndFallsSilentWhenHeld) {
+  startBoard();
+  NotifySocket manager(folder / "notify");
+  ::setenv("NOTIFY_SOCKET", manager.path().c_str(), 1);
+  ::setenv("WATCHDOG_USEC", "200000", 1);  // a ping every 0.1 s
+  startServe(1);
+  ::unsetenv("NOTIFY_SOCKET");
+  ::unsetenv("WATCHDOG_USEC");
+
+  EXPECT_EQ(manager.Next(10s), "READY=1\nSTATUS=Polling the board");
+  for (int ping = 0; ping < 3; ++ping) {
+    ASSERT_EQ(manager.Next(5s), "WATCHDOG=1") << ping;
+  }
+  ASSERT_EQ(::kill(serve->pid(), SIGSTOP), 0);
+  while (!manager.Next(200ms).empty()) {
+    // what was sent before the stop took hold
+  }
+  EXPECT_EQ(manager.Next(1s), "") << "a held loop pings no more";
+  ASSERT_EQ(::kill(serve->pid(), SIGCONT), 0);
+  EXPECT_EQ(manager.Next(5s), "WATCHDOG=1") << "pings again once it runs";
+
+  EXPECT_EQ(stopServe(), 0);
+  std::string message;
+  while (!(message = manager.Next(1s)).empty() && message == "WATCHDOG=1") {
+  }
+  EXPECT_EQ(message, "STOPPING=1\nSTATUS=Saving the history");
 }
 
 TEST_F(Serve, UsageAndBadOptions) {

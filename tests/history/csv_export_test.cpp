@@ -159,7 +159,7 @@ TEST(CsvLine, IsTheTextOfTheFormatForAwkwardAndRandomValues) {
   }
   for (const auto& rec : records) {
     std::string line;
-    AppendCsvLine(line, rec);
+    CsvLineWriter().Append(line, rec);
     ASSERT_EQ(line, PrintfLine(rec)) << "TempExt " << rec.TempExt << " Pressure " << rec.Pressure;
   }
 }
@@ -196,7 +196,7 @@ TEST(CsvLine, ADateThatNamesNoDayHasNoDateText) {
     TinfosRec rec;
     rec.Date = c.date;
     std::string line;
-    AppendCsvLine(line, rec);
+    CsvLineWriter().Append(line, rec);
     if (c.line != nullptr) {
       EXPECT_TRUE(line.starts_with(c.line)) << line;
     } else {

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,12 +79,22 @@ TestChild::TestChild(const std::string& role) {
   PROCESS_INFORMATION process{};
   // The child inherits the environment, the role with it.
   SetEnvironmentVariableW(Wide(kRoleVariable).c_str(), Wide(role).c_str());
-  const BOOL started = CreateProcessW(program.data(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, nullptr, &startup, &process);
+  // Wine's process creation fails now and then on a machine busy with builds; the child is
+  // what is tested, not its start, so a start is tried three times.
+  BOOL started = FALSE;
+  DWORD error = 0;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    started = CreateProcessW(program.data(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             nullptr, &startup, &process);
+    if (!started) {
+      error = GetLastError();
+      Sleep(200);
+    }
+  }
   SetEnvironmentVariableW(Wide(kRoleVariable).c_str(), nullptr);
   CloseHandle(output);
   if (!started) {
-    throw std::runtime_error("cannot start the child");
+    throw std::runtime_error("cannot start the child (error " + std::to_string(error) + ")");
   }
   CloseHandle(process.hThread);
   process_ = process.hProcess;

@@ -8,7 +8,7 @@
 #include "link/device_identity.h"
 #include "link/serial_port_list.h"
 
-namespace vesk::cli {
+namespace vesk {
 
 // A port to list: the system's, a ports/COM<n> alias of the program folder, or one named
 // with --device.
@@ -37,4 +37,4 @@ std::vector<ListedPort> PortsToList(const std::filesystem::path& folder,
 std::vector<PortProbe> ProbePorts(const std::vector<ListedPort>& ports,
                                   const std::filesystem::path& folder);
 
-}  // namespace vesk::cli
+}  // namespace vesk

@@ -1,13 +1,14 @@
-#include "cli/port_probe.h"
+#include "station/port_search.h"
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 
 #include "device/identity_orders.h"
 #include "link/com_obj_rs232.h"
 #include "link/serial_port.h"
 
-namespace vesk::cli {
+namespace vesk {
 namespace fs = std::filesystem;
 namespace {
 
@@ -129,4 +130,4 @@ std::vector<PortProbe> ProbePorts(const std::vector<ListedPort>& ports, const fs
   return probes;
 }
 
-}  // namespace vesk::cli
+}  // namespace vesk

@@ -3,7 +3,8 @@
 #   cpack -G ZIP   (in the Windows build) vesk-cli.exe and its README
 #
 # Linux: the programs in bin/, the monitor's desktop entry and icon, the systemd unit of
-# vesk-cli serve with the path the programs are installed to, the READMEs as documentation.
+# vesk-cli serve with the path the programs are installed to, the fleet's alert rules and
+# dashboard, the READMEs and the fleet's guide as documentation.
 
 # Installing (and cpack) takes the programs as built, without building the whole tree with its
 # tests first: build the programs, then install.
@@ -37,6 +38,15 @@ else()
     configure_file(\"${CMAKE_SOURCE_DIR}/packaging/vesk-serve.service.in\" \"${unit}\" @ONLY)
   " COMPONENT cli)
   install(FILES ${unit} DESTINATION lib/systemd/system COMPONENT cli)
+  # A fleet's Prometheus alert rules and Grafana dashboard, for its operator to point at:
+  # with vesk-cli, which every station has and which takes no Qt.
+  set(share ${CMAKE_INSTALL_DATADIR}/vesk-monitor)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/prometheus/vesk-rules.yml
+          DESTINATION ${share}/prometheus COMPONENT cli)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/grafana/vesk-fleet.json DESTINATION ${share}/grafana
+          COMPONENT cli)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/FLEET.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vesk-cli
+          COMPONENT cli)
 
   # Each package's documentation folder: its copyright and its changelog, as Debian asks,
   # and the READMEs with the package they describe.

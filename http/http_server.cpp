@@ -3,6 +3,7 @@
 
 #include "http/http_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -430,6 +431,18 @@ void HttpServer::Post(std::function<void()> job) {
       // A job's failure must not end the server's thread.
     }
   });
+}
+
+std::size_t HttpServer::OpenConnections() const {
+  const std::shared_ptr<Context> context = context_;
+  if (!context) {
+    return 0;
+  }
+  // A connection lives while a step of it is pending.
+  std::lock_guard lock(context->mutex);
+  return static_cast<std::size_t>(std::count_if(context->connections.begin(),
+                                                context->connections.end(),
+                                                [](const auto& c) { return !c.expired(); }));
 }
 
 void HttpServer::Stop() {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Brings the Debian packages the project needs onto this machine: what building and running
 # the programs need; with --tests, the test tools as well (GoogleTest, Google Benchmark, the
-# MQTT broker, the FTP server, Xvfb, libFuzzer's clang and, on amd64, the Windows cross build
-# and Wine); with --windows, only what the Windows cross build needs (scripts/test.sh starts
-# that build while the rest installs). Idempotent: packages already installed are left alone,
-# and apt-get update runs when the package lists are older than an hour, or fail.
+# MQTT broker, the FTP server, Xvfb, libFuzzer's clang, Prometheus and, on amd64, the Windows
+# cross build and Wine); with --windows, only what the Windows cross build needs
+# (scripts/test.sh starts that build while the rest installs). Idempotent: packages already
+# installed are left alone, and apt-get update runs when the package lists are older than an
+# hour, or fail.
 set -euo pipefail
 
 tests=0
@@ -56,6 +57,8 @@ if [ "$tests" = 1 ]; then
     locales xvfb xauth
     clang libclang-rt-14-dev  # the sanitizer builds and libFuzzer (fuzz/)
     chromium chromium-driver python3-selenium  # the web page's browser test
+    prometheus  # promtool and a Prometheus scraping two stations (tests/fleet); Debian starts
+                # its own service on port 9090, which the tests leave alone
   )
   if [ ${#windows[@]} -gt 0 ]; then
     packages+=("${windows[@]}" wine wine64)

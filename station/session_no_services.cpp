@@ -5,7 +5,8 @@
 namespace vesk {
 
 std::unique_ptr<SessionServices> SessionServices::Make(const StationSettings&, Line, Line, Station&,
-                                                       SessionQueue&, ApplyOrder) {
+                                                       SessionQueue&, ApplyOrder,
+                                                       const SessionHealth&) {
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "integrations/observatory_integrations.h"
 #include "link/device_identity.h"
 #include "plots/series_values.h"
+#include "station/session_metrics.h"
 #include "web/web_server.h"
 
 namespace vesk {
@@ -18,8 +19,9 @@ namespace {
 // The station as the web page reads it, on the session's thread.
 class StationForWeb final : public WebStation {
  public:
-  StationForWeb(Station& station, SessionQueue& queue, SessionServices::ApplyOrder apply)
-      : station_(station), queue_(queue), apply_(std::move(apply)) {}
+  StationForWeb(Station& station, SessionQueue& queue, SessionServices::ApplyOrder apply,
+                const SessionMetrics& metrics)
+      : station_(station), queue_(queue), apply_(std::move(apply)), metrics_(metrics) {}
 
   bool Post(std::function<void()> job) override { return queue_.TryPost(std::move(job)); }
   void Continue(std::function<void()> job) override { queue_.Post(std::move(job)); }
@@ -60,11 +62,13 @@ class StationForWeb final : public WebStation {
     });
     return "Done: " + operation.Text();
   }
+  StationMetrics Metrics() const override { return metrics_.Gather(); }
 
  private:
   Station& station_;
   SessionQueue& queue_;
   const SessionServices::ApplyOrder apply_;
+  const SessionMetrics& metrics_;
 };
 
 // What the window shows after a poll, for the live page.
@@ -126,13 +130,14 @@ WebLiveState LiveState(const Station& station, SessionState link, const TDataOUT
 class RunningServices final : public SessionServices {
  public:
   RunningServices(const StationSettings& settings, Line log, Line status, Station& station,
-                  SessionQueue& queue, ApplyOrder apply)
+                  SessionQueue& queue, ApplyOrder apply, const SessionHealth& health)
       : enabled_(settings.alpaca.Enabled || settings.mqtt.Enabled || settings.web.Enabled),
         web_(settings.web),
         log_(log),
         status_(std::move(status)),
         station_(station),
-        forWeb_(station, queue, std::move(apply)),
+        metrics_(station, health, {settings.alpaca.UnsafeHumidity, settings.alpaca.DewMargin}),
+        forWeb_(station, queue, std::move(apply), metrics_),
         integrations_(settings.alpaca, settings.mqtt, Options(std::move(log))) {
     integrations_.SetStatusListener([this](const std::string&) { TellStatus(); });
     if (web_.Enabled) {
@@ -155,9 +160,11 @@ class RunningServices final : public SessionServices {
     }
   }
   void SetPollPeriod(std::chrono::milliseconds period) override {
+    metrics_.SetPollPeriod(period);
     integrations_.SetPollPeriod(period);
   }
   void PollEnded(const TDataOUT* out) override {
+    metrics_.PollEnded(out);
     if (out != nullptr) {
       const IdentityState& id = station_.Identity();
       integrations_.PollArrived(
@@ -228,6 +235,7 @@ class RunningServices final : public SessionServices {
   const Line status_;
   Station& station_;
   SessionState state_ = SessionState::Disconnected;
+  SessionMetrics metrics_;
   StationForWeb forWeb_;
   mutable std::mutex mutex_;  // protects webStatus_
   std::string webStatus_ = "off";
@@ -239,9 +247,10 @@ class RunningServices final : public SessionServices {
 
 std::unique_ptr<SessionServices> SessionServices::Make(const StationSettings& settings, Line log,
                                                        Line status, Station& station,
-                                                       SessionQueue& queue, ApplyOrder apply) {
+                                                       SessionQueue& queue, ApplyOrder apply,
+                                                       const SessionHealth& health) {
   return std::make_unique<RunningServices>(settings, std::move(log), std::move(status), station,
-                                           queue, std::move(apply));
+                                           queue, std::move(apply), health);
 }
 
 }  // namespace vesk

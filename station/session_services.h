@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "station/session_health.h"
 #include "station/session_queue.h"
 #include "station/session_state.h"
 #include "station/station.h"
@@ -24,11 +25,12 @@ class SessionServices {
   using ApplyOrder = std::function<void(const std::function<void(Station&)>& order)>;
 
   // log: each line for the event log; status: the status text after each change. Both are
-  // called from the servers' threads. The web page reads the station only in jobs it
-  // queues as requests on the session's queue, run on the session's thread.
+  // called from the servers' threads. The web page reads the station (and health, the
+  // session's counts) only in jobs it queues as requests on the session's queue, run on the
+  // session's thread.
   static std::unique_ptr<SessionServices> Make(const StationSettings& settings, Line log,
                                                Line status, Station& station, SessionQueue& queue,
-                                               ApplyOrder apply);
+                                               ApplyOrder apply, const SessionHealth& health);
 
   virtual ~SessionServices() = default;
   virtual bool Enabled() const = 0;

@@ -157,7 +157,7 @@ void StationSession::StartIntegrations() {
   services_ = SessionServices::Make(
       settings_, [](const std::string& line) { WriteLog(line); },
       [this](const std::string& text) { observer_.IntegrationsStatus(text); }, station_, queue_,
-      [this](const std::function<void(Station&)>& order) { Apply(order); });
+      [this](const std::function<void(Station&)>& order) { Apply(order); }, health_);
   if (services_) {
     services_->SetPollPeriod(pollPeriod_);
     services_->Start();
@@ -316,6 +316,10 @@ bool StationSession::Poll(bool wait, bool correctWindSpeed, const std::string& f
 
 void StationSession::Present(const PollResult& result) {
   const bool succeeded = result.Succeeded();
+  ++health_.polls;
+  if (!succeeded) {
+    ++health_.pollFailures;
+  }
   // First: a presentation that fails must not keep the reading from the observatory.
   if (services_) {
     services_->PollEnded(succeeded ? &result.data : nullptr);
@@ -396,6 +400,7 @@ void StationSession::Restore(const std::optional<DeviceIdentity>& version) {
     reconnection_.RestoreFailed(e.what());
     return;
   }
+  ++health_.reconnections;
   reconnection_.Watch(reconnection_.ComNum());
   schedule_.Connected(Clock::now());
   SetState(SessionState::Connected);
@@ -404,7 +409,14 @@ void StationSession::Restore(const std::optional<DeviceIdentity>& version) {
 
 bool StationSession::SaveHistory(const LoadProgress& progress) {
   thread_.Check("StationSession::SaveHistory");
-  return station_.SaveHistory(progress);
+  try {
+    const bool written = station_.SaveHistory(progress);
+    health_.saves += written ? 1 : 0;
+    return written;
+  } catch (...) {
+    ++health_.saveFailures;
+    throw;
+  }
 }
 
 bool StationSession::PeriodicSave(const std::function<void()>& alsoSave) {

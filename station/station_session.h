@@ -12,6 +12,7 @@
 #include "common/owner_thread.h"
 #include "history/history_load.h"
 #include "station/reconnection.h"
+#include "station/session_health.h"
 #include "station/session_queue.h"
 #include "station/session_schedule.h"
 #include "station/station.h"
@@ -127,6 +128,8 @@ class StationSession {
   void Disconnect();
   bool Connected() const { return station_.Connected(); }
   SessionState State() const { return state_; }
+  // The run's polls, reconnections and saves, for the metrics.
+  const SessionHealth& Health() const { return health_; }
   // The link is lost and looked for: the operator still sees a connection.
   bool Reconnecting() const { return reconnection_.Reconnecting(); }
 
@@ -199,6 +202,8 @@ class StationSession {
   SessionSchedule schedule_;
   Station station_;
   Reconnection reconnection_;
+  // Before the services, whose metrics read it.
+  SessionHealth health_;
   std::unique_ptr<SessionServices> services_;
   std::chrono::milliseconds pollPeriod_{10000};
   bool shutDown_ = false;

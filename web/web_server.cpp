@@ -9,6 +9,7 @@
 #include "history/csv_export.h"
 #include "plots/time_window.h"
 #include "web/log_tail.h"
+#include "web/metrics_text.h"
 #include "web/web_assets.h"
 #include "web/web_json.h"
 #include "web/web_operation.h"
@@ -151,6 +152,10 @@ void WebServer::Handle(HttpRequest request, HttpReply reply) {
     Csv(request.query, std::move(reply));
     return;
   }
+  if (path == "/metrics") {
+    Metrics(std::move(reply));
+    return;
+  }
   if (path == "/api/log") {
     const auto count = ParseLogParams(request.query);
     if (const auto* error = std::get_if<WebParamError>(&count)) {
@@ -220,6 +225,22 @@ void WebServer::Csv(const std::string& query, HttpReply reply) {
       std::make_shared<std::pair<HttpReply, HttpResponse>>(std::move(reply), std::move(response));
   if (!OnSession([answer] { answer->first(std::move(answer->second)); })) {
     answer->first(Busy());
+  }
+}
+
+void WebServer::Metrics(HttpReply reply) {
+  auto answer = std::make_shared<HttpReply>(std::move(reply));
+  const bool taken = OnSession([this, answer] {
+    StationMetrics metrics = station_.Metrics();
+    metrics.webConnections = http_.OpenConnections();
+    HttpResponse response;
+    response.contentType = kMetricsContentType;
+    response.body = MetricsText(metrics);
+    response.headers.emplace_back("Cache-Control", "no-store");
+    (*answer)(std::move(response));
+  });
+  if (!taken) {
+    (*answer)(Busy());
   }
 }
 

@@ -17,7 +17,8 @@ namespace vesk {
 
 // The station's web page: the page itself and its script (embedded at build time), the live
 // state with Server-Sent Events (one event per poll), the charts' series reduced to the
-// page's pixel columns, the history as CSV (streamed) and the newest lines of the event log.
+// page's pixel columns, the history as CSV (streamed), the newest lines of the event log and
+// the metrics a fleet's Prometheus scrapes.
 // The history is read only on the session's thread, by jobs the server posts there. The
 // board's operations need a login (a password set with `vesk-cli web password`), a session
 // cookie and its CSRF token; without a password the page is read-only.
@@ -41,6 +42,8 @@ class WebServer {
   void Handle(HttpRequest request, HttpReply reply);
   void Series(const std::string& query, HttpReply reply);
   void Csv(const std::string& query, HttpReply reply);
+  // Prometheus' scrape, made on the session's thread.
+  void Metrics(HttpReply reply);
   // POST: the login, the logout and the operations.
   void Change(const HttpRequest& request, HttpReply reply);
   void Operation(const HttpRequest& request, const FormParams& params, HttpReply reply);

@@ -8,6 +8,7 @@
 #include "acquisition/readings_text.h"
 #include "history/tinfos_rec.h"
 #include "plots/plot_series.h"
+#include "web/metrics_text.h"
 #include "web/web_operation.h"
 
 namespace vesk {
@@ -61,6 +62,9 @@ class WebStation {
   // Sends the change to the board, then polls so that the page shows its new state;
   // returns what to tell the operator, raises the board's failure.
   virtual std::string Operate(const WebOperation& operation) = 0;
+  // The station's metrics from its newest poll and its own counts (the server adds its
+  // connections).
+  virtual StationMetrics Metrics() const = 0;
 };
 
 }  // namespace vesk

@@ -33,7 +33,9 @@ holds() {
 }
 holds "$cli" ./usr/bin/vesk-cli ./usr/bin/vesk-board-sim ./usr/lib/systemd/system/vesk-serve.service \
   ./usr/share/doc/vesk-cli/copyright ./usr/share/doc/vesk-cli/changelog.gz \
-  ./usr/share/doc/vesk-cli/README-cli.md ./usr/share/doc/vesk-cli/README-integrations.md
+  ./usr/share/doc/vesk-cli/README-cli.md ./usr/share/doc/vesk-cli/README-integrations.md \
+  ./usr/share/vesk-monitor/prometheus/vesk-rules.yml ./usr/share/vesk-monitor/grafana/vesk-fleet.json \
+  ./usr/share/doc/vesk-cli/FLEET.md
 holds "$monitor" ./usr/bin/vesk-monitor ./usr/share/applications/vesk-monitor.desktop \
   ./usr/share/icons/hicolor/scalable/apps/vesk-monitor.svg ./usr/share/doc/vesk-monitor/README.md \
   ./usr/share/doc/vesk-monitor/copyright ./usr/share/doc/vesk-monitor/changelog.gz
@@ -41,7 +43,8 @@ if [ -n "$indi" ]; then
   holds "$indi" ./usr/bin/indi_vesk_weather ./usr/share/indi/indi_vesk.xml \
     ./usr/share/doc/indi-vesk/copyright ./usr/share/doc/indi-vesk/changelog.gz
 fi
-if dpkg-deb -c "$cli" | grep -q "vesk-monitor\b\|indi_vesk"; then
+# (The fleet's rules and dashboard in /usr/share/vesk-monitor/ are vesk-cli's.)
+if dpkg-deb -c "$cli" | grep -q "bin/vesk-monitor\b\|applications/vesk-monitor\|indi_vesk"; then
   fail "vesk-cli holds the window or the INDI driver"
 fi
 

@@ -168,6 +168,9 @@ TEST(StationSession, TheSameBoardComesBackAndItsCountersGoOn) {
   EXPECT_EQ(line.station.NbPools(), 7u);
   EXPECT_EQ(line.station.NbPoolsFailed(), 3u);
   EXPECT_EQ(line.station.Datas().size(), 4u) << "one record per successful poll";
+  EXPECT_EQ(line.session.Health().polls, 7u);
+  EXPECT_EQ(line.session.Health().pollFailures, 3u);
+  EXPECT_EQ(line.session.Health().reconnections, 1u);
 
   // Counted afresh after the restore.
   EXPECT_FALSE(line.polls("FF"));
@@ -198,6 +201,10 @@ TEST(StationSession, AnotherModelOrSerialNumberIsANewConnection) {
     // A new connection counts from its own first poll, as the operator's does.
     EXPECT_EQ(line.station.NbPools(), c.newBoard ? 1u : 5u);
     EXPECT_EQ(line.station.NbPoolsFailed(), c.newBoard ? 0u : 3u);
+    // The run's counts for the metrics go on whatever the board.
+    EXPECT_EQ(line.session.Health().polls, 5u);
+    EXPECT_EQ(line.session.Health().pollFailures, 3u);
+    EXPECT_EQ(line.session.Health().reconnections, 1u);
   }
 }
 
@@ -349,6 +356,7 @@ TEST(StationSession, EveryReadingIsOnTheDiskBeforeTheNextPollAndTheBackupStaysAS
   EXPECT_EQ(RecordsOnDisk(backup), 3u) << "the copy holds the previous save, not the polls since";
   EXPECT_EQ(RecordsOnDisk(file), 5u);
   EXPECT_THAT(line.log.texts(), Contains("Data period recording OK -- each mins "));
+  EXPECT_EQ(line.session.Health().saves, 2u);
 
   // The next start finds every reading.
   line.polls("S");
@@ -376,6 +384,8 @@ TEST(StationSession, NothingIsSavedAfterAStartThatNeverLoadedTheHistory) {
   line.session.SaveAtSessionEnd();
   EXPECT_FALSE(line.session.SaveHistory());
   EXPECT_TRUE(line.session.Shutdown()) << "nothing to save is no failure";
+  EXPECT_EQ(line.session.Health().saves, 0u) << "nor a save";
+  EXPECT_EQ(line.session.Health().saveFailures, 0u);
 
   EXPECT_TRUE(test::ReadFile(file) == fileBytes) << "the file was written";
   EXPECT_TRUE(test::ReadFile(backup) == backupBytes) << "the copy was written";
@@ -398,10 +408,14 @@ TEST(StationSession, ASaveWhoseLateLoadFailsLeavesTheFileAndKeepsTheReadings) {
   EXPECT_THROW(line.session.SaveHistory([](const std::string&) { throw 1; }), EInOutError);
   EXPECT_EQ(RecordsOnDisk(file), 70000u) << "not saved over with the two new readings";
   EXPECT_EQ(line.station.Datas().size(), 2u);
+  EXPECT_EQ(line.session.Health().saveFailures, 1u);
 
+  // The history is saved; only the settings after it failed.
   EXPECT_FALSE(line.session.PeriodicSave([] { throw EInOutError("settings"); }));
   line.session.SaveHistory();
   EXPECT_EQ(RecordsOnDisk(file), 70002u);
+  EXPECT_EQ(line.session.Health().saves, 2u);
+  EXPECT_EQ(line.session.Health().saveFailures, 1u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "common/datetime.h"
 #include "history/csv_export.h"
@@ -43,6 +44,14 @@ class HistoryStation final : public WebStation {
     operations.push_back(operation.Text());
     return "Done: " + operation.Text();
   }
+  StationMetrics Metrics() const override {
+    metricsThread = std::this_thread::get_id();
+    return metrics;
+  }
+
+  // What /metrics is made from, and the thread that last asked for it.
+  StationMetrics metrics;
+  mutable std::thread::id metricsThread;
 
   // What reached the board, in order.
   std::vector<std::string> operations;
@@ -140,7 +149,7 @@ TEST(WebServer, AFullSessionQueueIsAnswered503AtOnce) {
   queue.Post([busy = release.get_future().share()] { busy.wait(); });
   while (queue.TryPost([] {})) {
   }
-  for (const char* target : {"/api/series?window=1h&columns=50", "/api/history.csv"}) {
+  for (const char* target : {"/api/series?window=1h&columns=50", "/api/history.csv", "/metrics"}) {
     auto answer = rig.Get(target);
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 503) << target;
@@ -154,6 +163,26 @@ TEST(WebServer, AFullSessionQueueIsAnswered503AtOnce) {
   auto answer = rig.Get("/api/series?window=1h&columns=50");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 200);
+}
+
+// Prometheus' scrape: the station's metrics, asked for on the session's thread, with the
+// server's own open connections, in the text format's content type.
+TEST(WebServer, MetricsAreTheStationsInPrometheusTextFormat) {
+  WebRig rig(RecentHistory(0.1));
+  rig.station().metrics.up = true;
+  rig.station().metrics.polls = 12;
+  auto answer = rig.Get("/metrics");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+  EXPECT_NE(answer->body.find("\nvesk_up 1\n"), std::string::npos) << answer->body;
+  EXPECT_NE(answer->body.find("\nvesk_polls_total 12\n"), std::string::npos);
+  // The scrape's own connection is open while it is answered.
+  EXPECT_NE(answer->body.find("\nvesk_web_connections 1\n"), std::string::npos);
+
+  std::promise<std::thread::id> session;
+  rig.station().queue().Post([&session] { session.set_value(std::this_thread::get_id()); });
+  EXPECT_EQ(rig.station().metricsThread, session.get_future().get());
 }
 
 // Each series holds at most four points per column (first, lowest, highest, last), and the

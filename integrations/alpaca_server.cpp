@@ -10,6 +10,8 @@ namespace {
 constexpr std::size_t kLargestBody = 64 * 1024;
 // A kept connection quiet for longer is closed.
 constexpr std::chrono::seconds kKeepAlive{2};
+// An observatory's clients at once (imaging, scheduler, safety), with room to spare.
+constexpr std::size_t kConnections = 128;
 
 bool IsForm(const HttpRequest& request) {
   const std::string type = request.Header("content-type");
@@ -28,6 +30,7 @@ HttpServer::Limits Limits() {
   HttpServer::Limits limits;
   limits.largestBody = kLargestBody;
   limits.idle = kKeepAlive;
+  limits.connections = kConnections;
   return limits;
 }
 

@@ -23,6 +23,8 @@ constexpr std::size_t kRecordsPerTurn = 65536;
 constexpr std::size_t kLinesPerTurn = 4096;
 // A browser keeps its connection between the page's requests for this long.
 constexpr std::chrono::seconds kKeepAlive{30};
+// Pages, their event streams and downloads at once; a few browsers never need more.
+constexpr std::size_t kConnections = 256;
 
 HttpResponse Json(int status, const nlohmann::json& body) {
   HttpResponse response;
@@ -41,6 +43,7 @@ HttpServer::Limits Limits() {
   HttpServer::Limits limits;
   limits.idle = kKeepAlive;
   limits.largestBody = 16 * 1024;
+  limits.connections = kConnections;
   return limits;
 }
 

@@ -286,7 +286,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return;
     }
     auto self = shared_from_this();
-    response->pieces([self, response](std::string piece) {
+    response->pieces([self, response](std::optional<std::string> piece) {
       if (self->Ending()) {
         return;
       }
@@ -297,20 +297,24 @@ class Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
-  void WritePiece(std::shared_ptr<HttpResponse> response, std::string piece) {
+  void WritePiece(std::shared_ptr<HttpResponse> response, std::optional<std::string> piece) {
     if (Ending()) {
+      return;
+    }
+    if (!piece) {
+      End();  // the rest could not be made: broken off, without the last chunk
       return;
     }
     auto self = shared_from_this();
     stream_.expires_after(context_->limits.write);
-    if (piece.empty()) {
+    if (piece->empty()) {
       asio::async_write(stream_, bhttp::make_chunk_last(),
                         [self](beast::error_code error, std::size_t) {
                           self->Written(error, [&self] { self->Answered(); });
                         });
       return;
     }
-    auto text = std::make_shared<std::string>(std::move(piece));
+    auto text = std::make_shared<std::string>(std::move(*piece));
     asio::async_write(stream_, bhttp::make_chunk(asio::buffer(*text)),
                       [self, text, response](beast::error_code error, std::size_t) {
                         self->Written(error, [&] {

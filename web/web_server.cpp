@@ -1,6 +1,7 @@
 #include "web/web_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <variant>
 
 #include "common/date_time_pattern.h"
@@ -47,6 +48,21 @@ HttpServer::Limits Limits() {
   return limits;
 }
 
+// A request's answer, given once: a job that raised after answering is not answered again.
+class OnceReply {
+ public:
+  explicit OnceReply(HttpReply reply) : reply_(std::move(reply)) {}
+  void Give(HttpResponse response) {
+    if (!given_.exchange(true)) {
+      reply_(std::move(response));
+    }
+  }
+
+ private:
+  const HttpReply reply_;
+  std::atomic<bool> given_{false};
+};
+
 HttpResponse Busy() {
   HttpResponse response = Error(503, "The station is busy: ask again in a moment");
   response.headers.emplace_back("Retry-After", "1");
@@ -89,12 +105,24 @@ void WebServer::Publish(const WebLiveState& state) {
   http_.Post([this, json] { hub_.Send(*json); });
 }
 
-bool WebServer::OnSession(std::function<void()> job) {
-  return station_.Post([alive = std::weak_ptr<bool>(alive_), job = std::move(job)] {
-    if (!alive.expired()) {
-      job();
-    }
-  });
+bool WebServer::OnSession(HttpReply reply, std::function<void(const HttpReply& respond)> job) {
+  auto once = std::make_shared<OnceReply>(std::move(reply));
+  const bool taken =
+      station_.Post([alive = std::weak_ptr<bool>(alive_), once, job = std::move(job)] {
+        if (alive.expired()) {
+          return;
+        }
+        try {
+          job([once](HttpResponse response) { once->Give(std::move(response)); });
+        } catch (const std::exception& e) {
+          WriteLog(std::string("Web page: a request failed: ") + e.what());
+          once->Give(Error(500, std::string("The station failed to answer: ") + e.what()));
+        }
+      });
+  if (!taken) {
+    once->Give(Busy());
+  }
+  return taken;
 }
 
 void WebServer::Later(std::function<void()> job) {
@@ -172,9 +200,7 @@ void WebServer::Series(const std::string& query, HttpReply reply) {
     return;
   }
   const SeriesParams params = std::get<SeriesParams>(parsed);
-  auto answer = std::make_shared<HttpReply>(std::move(reply));
-  const bool taken = OnSession([this, params, answer] {
-    const HttpReply respond = std::move(*answer);
+  OnSession(std::move(reply), [this, params](const HttpReply& respond) {
     const TWindowButton& button = kWindowButtons[params.window];
     const TTimeRange range = TimeWindowRange(Now(), button.MinX, button.MaxX);
     TPlotWindow window;
@@ -194,9 +220,6 @@ void WebServer::Series(const std::string& query, HttpReply reply) {
     response.body += ",\"series\":" + SeriesJsonText(plot, flags) + "}";
     respond(std::move(response));
   });
-  if (!taken) {
-    (*answer)(Busy());
-  }
 }
 
 void WebServer::Csv(const std::string& query, HttpReply reply) {
@@ -218,35 +241,47 @@ void WebServer::Csv(const std::string& query, HttpReply reply) {
     Later([this, walk, give = std::move(give)] { CsvTurn(walk, give); });
   };
   // Taken as a request first, so that a full queue answers 503 before any byte is sent.
-  auto answer =
-      std::make_shared<std::pair<HttpReply, HttpResponse>>(std::move(reply), std::move(response));
-  if (!OnSession([answer] { answer->first(std::move(answer->second)); })) {
-    answer->first(Busy());
-  }
+  auto ready = std::make_shared<HttpResponse>(std::move(response));
+  OnSession(std::move(reply), [ready](const HttpReply& respond) { respond(std::move(*ready)); });
 }
 
 void WebServer::CsvTurn(const std::shared_ptr<CsvWalk>& walk, GivePiece give) {
   std::string text;
-  if (!walk->headerSent) {
-    text = std::string(kCsvHeader) + "\r\n";
-    walk->headerSent = true;
+  bool more = false;
+  try {
+    text = CsvPiece(*walk);
+    more = walk->next < station_.History().size();
+  } catch (const std::exception& e) {
+    // The header is gone: the download is broken off, and the session goes on.
+    WriteLog(std::string("Web page: a download failed: ") + e.what());
+    give(std::nullopt);
+    return;
   }
-  const TTinfosRec& history = station_.History();
-  const std::size_t end = std::min(history.size(), walk->next + kRecordsPerTurn);
-  for (std::size_t lines = 0; walk->next < end && lines < kLinesPerTurn; ++walk->next) {
-    const TinfosRec& rec = history[walk->next];
-    if (rec.Date >= walk->range.from && rec.Date < walk->range.before) {
-      AppendCsvLine(text, rec);
-      ++lines;
-    }
-  }
-  if (text.empty() && walk->next < history.size()) {
+  if (text.empty() && more) {
     // Nothing in range yet: the thread is let go between turns (an empty piece would end the
     // download).
     Later([this, walk, give = std::move(give)] { CsvTurn(walk, give); });
     return;
   }
   give(std::move(text));
+}
+
+std::string WebServer::CsvPiece(CsvWalk& walk) const {
+  std::string text;
+  if (!walk.headerSent) {
+    text = std::string(kCsvHeader) + "\r\n";
+    walk.headerSent = true;
+  }
+  const TTinfosRec& history = station_.History();
+  const std::size_t end = std::min(history.size(), walk.next + kRecordsPerTurn);
+  for (std::size_t lines = 0; walk.next < end && lines < kLinesPerTurn; ++walk.next) {
+    const TinfosRec& rec = history[walk.next];
+    if (rec.Date >= walk.range.from && rec.Date < walk.range.before) {
+      AppendCsvLine(text, rec);
+      ++lines;
+    }
+  }
+  return text;
 }
 
 void WebServer::Change(const HttpRequest& request, HttpReply reply) {
@@ -312,10 +347,9 @@ void WebServer::Operation(const HttpRequest& request, const FormParams& params, 
     reply(Error(400, error->text));
     return;
   }
-  auto answer = std::make_shared<HttpReply>(std::move(reply));
-  const bool taken = OnSession(
-      [this, operation = std::get<WebOperation>(parsed), client = request.client, answer] {
-        const HttpReply respond = std::move(*answer);
+  const bool taken =
+      OnSession(std::move(reply), [this, operation = std::get<WebOperation>(parsed),
+                                   client = request.client](const HttpReply& respond) {
         WriteLog("Web page: " + operation.Text() + ", from " + client);
         try {
           respond(Json(200, {{"result", station_.Operate(operation)}}));
@@ -330,7 +364,6 @@ void WebServer::Operation(const HttpRequest& request, const FormParams& params, 
   if (!taken) {
     WriteLog("Web page: " + std::get<WebOperation>(parsed).Text() +
              " refused, the station is busy, from " + request.client);
-    (*answer)(Busy());
   }
 }
 

@@ -44,14 +44,17 @@ class WebServer {
   // POST: the login, the logout and the operations.
   void Change(const HttpRequest& request, HttpReply reply);
   void Operation(const HttpRequest& request, const FormParams& params, HttpReply reply);
-  // Runs a request's job on the session's thread while this server lives; false when the
-  // session's queue is full (the request is answered 503).
-  bool OnSession(std::function<void()> job);
+  // Runs a request's job on the session's thread while this server lives, with the way to
+  // answer it; a job that raises before it answered is answered 500 and logged, and the
+  // session goes on. False when the session's queue is full (the request is answered 503).
+  bool OnSession(HttpReply reply, std::function<void(const HttpReply& respond)> job);
   // Runs the next turn of a request already taken, likewise.
   void Later(std::function<void()> job);
   // One turn of a download, on the session's thread.
   struct CsvWalk;
   void CsvTurn(const std::shared_ptr<CsvWalk>& walk, GivePiece give);
+  // The walk's next piece of text: empty when this turn found nothing.
+  std::string CsvPiece(CsvWalk& walk) const;
 
   WebStation& station_;
   LiveHub hub_;

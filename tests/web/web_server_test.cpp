@@ -14,6 +14,7 @@
 #include "history/csv_export.h"
 #include "history/synthetic_history.h"
 #include "plots/series_values.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/session_thread.h"
 #include "tests/support/temp_folder.h"
 #include "web/log_tail.h"
@@ -34,7 +35,18 @@ class HistoryStation final : public WebStation {
     thread_.queue().Post(std::move(job));
   }
   SessionQueue& queue() { return thread_.queue(); }
-  const TTinfosRec& History() const override { return history_; }
+  const TTinfosRec& History() const override {
+    if (++reads_ == failingRead_) {
+      throw std::runtime_error("the history is unreadable");
+    }
+    return history_;
+  }
+  // The read of the history that raises from now on (1 the next), 0 none.
+  void FailRead(int read) {
+    reads_ = 0;
+    failingRead_ = read;
+  }
+  const TTinfosRec& Records() const { return history_; }
   TSeriesFlags Flags() const override { return {true, true, true, false}; }
   std::string Operate(const WebOperation& operation) override {
     if (operation.kind == WebOperation::Kind::Focus) {
@@ -51,6 +63,8 @@ class HistoryStation final : public WebStation {
 
  private:
   TTinfosRec history_;
+  mutable std::atomic<int> reads_ = 0;
+  std::atomic<int> failingRead_ = 0;
   test::SessionThread thread_;  // last: its jobs end before the history goes
 };
 
@@ -64,7 +78,7 @@ class WebRig {
   }
   httplib::Result Get(const std::string& target) { return client_->Get(target.c_str()); }
   WebServer& server() { return server_; }
-  const TTinfosRec& history() { return station_.History(); }
+  const TTinfosRec& history() { return station_.Records(); }
   HistoryStation& station() { return station_; }
   const std::filesystem::path& folder() const { return folder_.path(); }
   httplib::Client& client() { return *client_; }
@@ -154,6 +168,34 @@ TEST(WebServer, AFullSessionQueueIsAnswered503AtOnce) {
   auto answer = rig.Get("/api/series?window=1h&columns=50");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 200);
+}
+
+// A job that raises on the session's thread is answered 500, a download under way is broken off
+// (never ended as if whole), each is logged, and the session goes on with what follows.
+TEST(WebServer, AFailedJobIsAnswered500AndTheSessionGoesOn) {
+  test::TempFolder logs;
+  const test::LogCapture log(logs.path());
+  WebRig rig(RecentHistory(4.5));
+  rig.station().FailRead(1);
+  auto series = rig.Get("/api/series?window=1h&columns=50");
+  ASSERT_TRUE(series);
+  EXPECT_EQ(series->status, 500);
+  EXPECT_EQ(nlohmann::json::parse(series->body)["error"],
+            "The station failed to answer: the history is unreadable");
+
+  rig.station().FailRead(3);  // in the download's second turn
+  auto csv = rig.Get("/api/history.csv");
+  EXPECT_FALSE(csv) << "a download broken off is no download: " << csv->body.size() << " bytes";
+
+  rig.station().FailRead(0);
+  auto again = rig.Get("/api/series?window=1h&columns=50");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200);
+  const auto texts = log.texts();
+  for (const char* line : {"Web page: a request failed: the history is unreadable",
+                           "Web page: a download failed: the history is unreadable"}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+  }
 }
 
 // Each series holds at most four points per column (first, lowest, highest, last), and the

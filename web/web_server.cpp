@@ -8,6 +8,7 @@
 #include "common/event_log.h"
 #include "common/json_text.h"
 #include "history/csv_export.h"
+#include "http/host_rules.h"
 #include "plots/time_window.h"
 #include "web/log_tail.h"
 #include "web/web_assets.h"
@@ -78,8 +79,10 @@ struct WebServer::CsvWalk {
   bool headerSent = false;
 };
 
-WebServer::WebServer(WebStation& station, const std::filesystem::path& folder)
+WebServer::WebServer(WebStation& station, const std::filesystem::path& folder,
+                     const TWebSettings& settings)
     : station_(station),
+      hosts_(HostNames(settings.Hosts)),
       logins_(folder),
       http_([this](HttpRequest request,
                    HttpReply reply) { Handle(std::move(request), std::move(reply)); },
@@ -133,7 +136,25 @@ void WebServer::Later(std::function<void()> job) {
   });
 }
 
+std::optional<HttpResponse> WebServer::Refusal(const HttpRequest& request) const {
+  const std::string host = request.Header("host");
+  if (!HostAllowed(host, hosts_)) {
+    return Error(421,
+                 "This page answers to its IP addresses, localhost and the names in the "
+                 "settings' \"Web\" \"Hosts\" only");
+  }
+  if (request.method == "POST" && CrossOrigin(request.Header("origin"), host)) {
+    WriteLog("Web page: a change sent by another site refused, from " + request.client);
+    return Error(403, "A change must come from the station's own page");
+  }
+  return std::nullopt;
+}
+
 void WebServer::Handle(HttpRequest request, HttpReply reply) {
+  if (auto refusal = Refusal(request)) {
+    reply(std::move(*refusal));
+    return;
+  }
   if (request.method == "POST") {
     Change(request, std::move(reply));
     return;

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "http/http_server.h"
 #include "plots/whole_window.h"
+#include "settings/integration_settings.h"
 #include "web/live_hub.h"
 #include "web/web_login.h"
 #include "web/web_station.h"
@@ -23,8 +25,10 @@ namespace vesk {
 // cookie and its CSRF token; without a password the page is read-only.
 class WebServer {
  public:
-  // folder: the program folder, where the password's hash is kept.
-  WebServer(WebStation& station, const std::filesystem::path& folder);
+  // folder: the program folder, where the password's hash is kept; settings: the names it
+  // answers to ("Hosts").
+  WebServer(WebStation& station, const std::filesystem::path& folder,
+            const TWebSettings& settings = {});
   ~WebServer();
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
@@ -39,6 +43,8 @@ class WebServer {
 
  private:
   void Handle(HttpRequest request, HttpReply reply);
+  // Why a request is not answered at all: another name than ours, another site's change.
+  std::optional<HttpResponse> Refusal(const HttpRequest& request) const;
   void Series(const std::string& query, HttpReply reply);
   void Csv(const std::string& query, HttpReply reply);
   // POST: the login, the logout and the operations.
@@ -57,6 +63,7 @@ class WebServer {
   std::string CsvPiece(CsvWalk& walk) const;
 
   WebStation& station_;
+  const std::vector<std::string> hosts_;
   LiveHub hub_;
   WebLogins logins_;
   // Session's thread only: what the reduction of each time window keeps between requests.

@@ -70,8 +70,8 @@ class HistoryStation final : public WebStation {
 
 class WebRig {
  public:
-  explicit WebRig(TTinfosRec history)
-      : station_(std::move(history)), server_(station_, folder_.path()) {
+  explicit WebRig(TTinfosRec history, const TWebSettings& settings = {})
+      : station_(std::move(history)), server_(station_, folder_.path(), settings) {
     EXPECT_FALSE(server_.Start("127.0.0.1", 0));
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_.Port());
     client_->set_read_timeout(10, 0);
@@ -463,6 +463,41 @@ TEST(WebServer, FailedLoginsAreLimited) {
   ASSERT_TRUE(locked);
   EXPECT_EQ(locked->status, 429) << "not even the right one, for a while";
   EXPECT_FALSE(locked->has_header("Set-Cookie"));
+}
+
+// A page of another site must neither read the station under the site's own name (DNS
+// rebinding) nor send it changes: a foreign Host is answered 421, another site's POST 403; the
+// station's own page, and clients that are no browser, as before.
+TEST(WebServer, OtherSitesAreRefused) {
+  TWebSettings settings;
+  settings.Hosts = "vesk.example.org";
+  WebRig rig({}, settings);
+  WritePasswordHash(rig.folder(), HashPassword("dome key"));
+  const std::string self = "127.0.0.1:" + std::to_string(rig.server().Port());
+  const struct {
+    const char* host;
+    int status;
+  } hosts[] = {{"evil.example", 421}, {"vesk.example.org", 200}, {"localhost", 200}};
+  for (const auto& c : hosts) {
+    auto answer = rig.client().Get("/api/live", {{"Host", c.host}});
+    ASSERT_TRUE(answer) << c.host;
+    EXPECT_EQ(answer->status, c.status) << c.host;
+    EXPECT_TRUE(nlohmann::json::parse(answer->body).is_object()) << answer->body;
+  }
+  const struct {
+    std::string origin;
+    int status;
+  } origins[] = {{"http://evil.example", 403}, {"null", 403}, {"http://" + self, 200}, {"", 200}};
+  for (const auto& c : origins) {
+    httplib::Headers headers;
+    if (!c.origin.empty()) {
+      headers.emplace("Origin", c.origin);
+    }
+    auto login = PostForm(rig.client(), "/api/login", "password=dome+key", headers);
+    ASSERT_TRUE(login) << c.origin;
+    EXPECT_EQ(login->status, c.status) << c.origin;
+    EXPECT_EQ(login->has_header("Set-Cookie"), c.status == 200) << c.origin;
+  }
 }
 
 TEST(LogTail, TheNewestWholeLinesOfALongFile) {

@@ -164,6 +164,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     stream_.expires_never();
     auto message = parser_->release();
     keepAlive_ = message.keep_alive();
+    head_ = message.method() == bhttp::verb::head;
     HttpRequest request;
     request.method = std::string(message.method_string());
     const std::string_view target(message.target().data(), message.target().size());
@@ -215,6 +216,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     message->keep_alive(keepAlive_);
     message->body() = std::move(response.body);
     message->prepare_payload();
+    if (head_) {
+      // The length the body would have, and no body.
+      const std::size_t length = message->body().size();
+      message->body().clear();
+      message->content_length(length);
+    }
     stream_.expires_after(context_->limits.write);
     bhttp::async_write(stream_, *message,
                        [self = shared_from_this(), message](beast::error_code error, std::size_t) {
@@ -272,7 +279,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
                                 self->Written(error, [&] {
                                   // No time-out while the next piece is made.
                                   self->stream_.expires_never();
-                                  if (response->attach) {
+                                  if (self->head_) {
+                                    self->Answered();  // the header alone
+                                  } else if (response->attach) {
                                     self->Attach(*response);
                                   } else {
                                     self->NextPiece(response);
@@ -382,6 +391,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   std::string client_;
   bool keepAlive_ = true;
+  bool head_ = false;  // the request is a HEAD: the answer's header alone
   std::atomic<bool> closed_{false};
   // An open-ended answer's pieces waiting for the one being written.
   std::deque<std::string> queued_;

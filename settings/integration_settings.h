@@ -42,6 +42,8 @@ struct TWebSettings {
   // Names besides IP addresses and "localhost" that browsers reach the page by (comma-
   // separated: a reverse proxy's name); a request to another name is refused.
   std::string Hosts;
+  // The page is reached over HTTPS (a TLS proxy in front): its cookie goes over HTTPS only.
+  bool Secure = false;
   bool operator==(const TWebSettings&) const = default;
 };
 

@@ -73,6 +73,8 @@ inline constexpr char kDewMargin[] = "DewMargin";
 inline constexpr char kTopic[] = "Topic";
 // "Web" and "Alpaca": the names, besides IP addresses and localhost, the server answers to.
 inline constexpr char kHosts[] = "Hosts";
+// "Web": the page is reached through a TLS proxy (its cookie marked Secure).
+inline constexpr char kSecure[] = "Secure";
 // "COM": a device path that stands in place of the port number ("/dev/ttyUSB0",
 // "/dev/serial/by-id/usb-..."); empty or missing: the port number, as before.
 inline constexpr char kDevice[] = "Device";
@@ -113,6 +115,7 @@ inline constexpr bool kDefaultWebEnabled = false;
 inline constexpr int kDefaultWebPort = 8080;
 inline constexpr char kDefaultWebBind[] = "127.0.0.1";
 inline constexpr char kDefaultWebHosts[] = "";
+inline constexpr bool kDefaultWebSecure = false;
 inline constexpr bool kDefaultMqttEnabled = false;
 inline constexpr char kDefaultMqttHost[] = "127.0.0.1";
 inline constexpr int kDefaultMqttPort = 1883;

@@ -142,7 +142,8 @@ TWebSettings TSettingsSnapshot::ReadWeb() const {
   return {ini_.ReadBool(keys::kWeb, keys::kEnabled, keys::kDefaultWebEnabled),
           ini_.ReadInteger(keys::kWeb, keys::kPort, keys::kDefaultWebPort),
           ini_.ReadString(keys::kWeb, keys::kBind, keys::kDefaultWebBind),
-          ini_.ReadString(keys::kWeb, keys::kHosts, keys::kDefaultWebHosts)};
+          ini_.ReadString(keys::kWeb, keys::kHosts, keys::kDefaultWebHosts),
+          ini_.ReadBool(keys::kWeb, keys::kSecure, keys::kDefaultWebSecure)};
 }
 
 }  // namespace vesk

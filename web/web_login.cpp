@@ -45,7 +45,7 @@ WebLogins::Result WebLogins::Login(const std::string& client, const std::string&
   std::lock_guard lock(mutex_);
   failures_.erase(client);
   std::erase_if(sessions_, [now](const auto& entry) { return entry.second.ends <= now; });
-  sessions_[result.token] = {result.csrf, now + kSessionLife};
+  sessions_[result.token] = {result.csrf, now + kSessionLife, now, *stored};
   return result;
 }
 
@@ -53,12 +53,23 @@ std::optional<std::string> WebLogins::CsrfOf(const std::string& token, Clock::ti
   if (token.empty()) {
     return std::nullopt;
   }
+  const auto stored = ReadPasswordHash(folder_);
   std::lock_guard lock(mutex_);
   const auto found = sessions_.find(token);
-  if (found == sessions_.end() || found->second.ends <= now) {
+  if (found == sessions_.end()) {
     return std::nullopt;
   }
-  return found->second.csrf;
+  Session& session = found->second;
+  if (!stored || *stored != session.hash) {
+    sessions_.clear();  // a new password (or none): every session ends
+    return std::nullopt;
+  }
+  if (session.ends <= now || now - session.used >= kSessionIdle) {
+    sessions_.erase(found);
+    return std::nullopt;
+  }
+  session.used = now;
+  return session.csrf;
 }
 
 void WebLogins::Logout(const std::string& token) {
@@ -82,9 +93,9 @@ std::string SessionCookie(const std::string& cookieHeader) {
   return {};
 }
 
-std::string SessionCookieHeader(const std::string& token) {
+std::string SessionCookieHeader(const std::string& token, bool secure) {
   return std::string(kCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict" +
-         (token.empty() ? "; Max-Age=0" : "");
+         (secure ? "; Secure" : "") + (token.empty() ? "; Max-Age=0" : "");
 }
 
 }  // namespace vesk

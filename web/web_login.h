@@ -18,6 +18,8 @@ class WebLogins {
   static constexpr int kFailuresAllowed = 5;
   static constexpr std::chrono::minutes kLockout{15};
   static constexpr std::chrono::hours kSessionLife{12};
+  // A session not used for this long ends (a browser left logged in).
+  static constexpr std::chrono::hours kSessionIdle{2};
 
   explicit WebLogins(std::filesystem::path folder);
 
@@ -30,7 +32,8 @@ class WebLogins {
     std::string csrf;
   };
   Result Login(const std::string& client, const std::string& password, Clock::time_point now);
-  // The CSRF token of a session still open; none for another token.
+  // The CSRF token of a session still open; none for another token. A session ends unused
+  // for kSessionIdle, and every session ends when the password changes.
   std::optional<std::string> CsrfOf(const std::string& token, Clock::time_point now);
   void Logout(const std::string& token);
 
@@ -38,6 +41,8 @@ class WebLogins {
   struct Session {
     std::string csrf;
     Clock::time_point ends;
+    Clock::time_point used;
+    std::string hash;  // the password's hash it was opened with
   };
   struct Failures {
     int count = 0;
@@ -52,7 +57,8 @@ class WebLogins {
 
 // The session token among a Cookie header's values ("vesk_session=…"); empty when absent.
 std::string SessionCookie(const std::string& cookieHeader);
-// The Set-Cookie value of a session: HttpOnly, SameSite=Strict; an empty token ends it.
-std::string SessionCookieHeader(const std::string& token);
+// The Set-Cookie value of a session: HttpOnly, SameSite=Strict, and Secure when the page is
+// reached over HTTPS (a TLS proxy in front); an empty token ends it.
+std::string SessionCookieHeader(const std::string& token, bool secure = false);
 
 }  // namespace vesk

@@ -11,6 +11,7 @@
 #include "http/host_rules.h"
 #include "plots/time_window.h"
 #include "web/log_tail.h"
+#include "web/page_headers.h"
 #include "web/web_assets.h"
 #include "web/web_json.h"
 #include "web/web_operation.h"
@@ -83,6 +84,7 @@ WebServer::WebServer(WebStation& station, const std::filesystem::path& folder,
                      const TWebSettings& settings)
     : station_(station),
       hosts_(HostNames(settings.Hosts)),
+      secure_(settings.Secure),
       logins_(folder),
       http_([this](HttpRequest request,
                    HttpReply reply) { Handle(std::move(request), std::move(reply)); },
@@ -151,6 +153,11 @@ std::optional<HttpResponse> WebServer::Refusal(const HttpRequest& request) const
 }
 
 void WebServer::Handle(HttpRequest request, HttpReply reply) {
+  reply = [reply = std::move(reply),
+           api = request.path.starts_with("/api/")](HttpResponse response) {
+    AddPageHeaders(response, api);
+    reply(std::move(response));
+  };
   if (auto refusal = Refusal(request)) {
     reply(std::move(*refusal));
     return;
@@ -159,7 +166,8 @@ void WebServer::Handle(HttpRequest request, HttpReply reply) {
     Change(request, std::move(reply));
     return;
   }
-  if (request.method != "GET") {
+  // HEAD is answered as GET; the server sends the header alone.
+  if (request.method != "GET" && request.method != "HEAD") {
     reply(Error(405, "This address takes GET only"));
     return;
   }
@@ -328,7 +336,7 @@ void WebServer::Change(const HttpRequest& request, HttpReply reply) {
     }
     WriteLog("Web page: login from " + request.client);
     HttpResponse response = Json(200, {{"csrf", result.csrf}});
-    response.headers.emplace_back("Set-Cookie", SessionCookieHeader(result.token));
+    response.headers.emplace_back("Set-Cookie", SessionCookieHeader(result.token, secure_));
     reply(std::move(response));
     return;
   }
@@ -355,7 +363,7 @@ void WebServer::Change(const HttpRequest& request, HttpReply reply) {
   if (request.path == "/api/logout") {
     logins_.Logout(token);
     HttpResponse response = Json(200, {{"result", "Logged out"}});
-    response.headers.emplace_back("Set-Cookie", SessionCookieHeader(""));
+    response.headers.emplace_back("Set-Cookie", SessionCookieHeader("", secure_));
     reply(std::move(response));
     return;
   }

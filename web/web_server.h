@@ -26,7 +26,7 @@ namespace vesk {
 class WebServer {
  public:
   // folder: the program folder, where the password's hash is kept; settings: the names it
-  // answers to ("Hosts").
+  // answers to ("Hosts"), whether its cookie is for HTTPS only ("Secure").
   WebServer(WebStation& station, const std::filesystem::path& folder,
             const TWebSettings& settings = {});
   ~WebServer();
@@ -64,6 +64,7 @@ class WebServer {
 
   WebStation& station_;
   const std::vector<std::string> hosts_;
+  const bool secure_;  // the cookie only over HTTPS (a TLS proxy in front)
   LiveHub hub_;
   WebLogins logins_;
   // Session's thread only: what the reduction of each time window keeps between requests.

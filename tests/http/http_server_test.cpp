@@ -162,6 +162,39 @@ TEST(HttpServer, OpenEndedAnswersUntilTheStop) {
   EXPECT_FALSE(push("data: 3\n\n")) << "the connection is gone";
 }
 
+// HEAD is answered with the header GET would get and no body: the request after it on the
+// same connection is read as the next request, not as the rest of a body.
+TEST(HttpServer, HeadGetsTheHeaderAlone) {
+  HttpServer server([](HttpRequest request, HttpReply reply) {
+    if (request.path == "/pieces") {
+      HttpResponse response;
+      auto left = std::make_shared<int>(2);
+      response.pieces = [left](GivePiece give) {
+        give(*left > 0 ? "piece" + std::to_string((*left)--) : std::string());
+      };
+      reply(std::move(response));
+      return;
+    }
+    reply(Text("fine body"));
+  });
+  ASSERT_FALSE(server.Start("127.0.0.1", 0));
+  const struct {
+    std::string path;
+    const char* field;  // what the header tells of the body it does not carry
+  } cases[] = {{"/", "Content-Length: 9\r\n"}, {"/pieces", "Transfer-Encoding: chunked\r\n"}};
+  for (const auto& c : cases) {
+    Client client(server.Port());
+    client.Send("HEAD " + c.path + " HTTP/1.1\r\nHost: h\r\n\r\nGET " + c.path +
+                " HTTP/1.1\r\nHost: h\r\nConnection: close\r\n\r\n");
+    const std::string both = client.ReadToEnd();
+    const std::size_t end = both.find("\r\n\r\n");
+    ASSERT_NE(end, std::string::npos) << both;
+    EXPECT_NE(both.substr(0, end + 2).find(c.field), std::string::npos) << both;
+    EXPECT_TRUE(both.substr(end + 4).starts_with("HTTP/1.1 200 OK\r\n"))
+        << "no body after the HEAD's header: " << both;
+  }
+}
+
 TEST(HttpServer, WhatCannotBeListenedOnIsSaid) {
   HttpServer first([](HttpRequest, HttpReply reply) { reply(Text("first")); });
   ASSERT_FALSE(first.Start("127.0.0.1", 0));

@@ -500,6 +500,80 @@ TEST(WebServer, OtherSitesAreRefused) {
   }
 }
 
+// Every answer carries the page's protections, refusals and downloads too; API answers are
+// never kept in a cache; HEAD is answered as GET without the body.
+TEST(WebServer, EveryAnswerCarriesThePageHeaders) {
+  WebRig rig(RecentHistory(0.1));
+  const struct {
+    const char* target;
+    const char* host;
+    int status;
+  } cases[] = {{"/", "127.0.0.1", 200},
+               {"/app.js", "127.0.0.1", 200},
+               {"/api/live", "127.0.0.1", 200},
+               {"/api/history.csv", "127.0.0.1", 200},
+               {"/api/nothing", "127.0.0.1", 404},
+               {"/api/live", "evil.example", 421}};
+  for (const auto& c : cases) {
+    auto answer = rig.client().Get(c.target, {{"Host", c.host}});
+    ASSERT_TRUE(answer) << c.target;
+    EXPECT_EQ(answer->status, c.status) << c.target;
+    EXPECT_EQ(answer->get_header_value("Content-Security-Policy"),
+              "default-src 'self'; frame-ancestors 'none'")
+        << c.target;
+    EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff") << c.target;
+    EXPECT_EQ(answer->get_header_value("Referrer-Policy"), "same-origin") << c.target;
+    EXPECT_EQ(answer->get_header_value("Cache-Control"),
+              std::string_view(c.target).starts_with("/api/") ? "no-store" : "")
+        << c.target;
+  }
+  auto head = rig.client().Head("/");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_TRUE(head->body.empty());
+  EXPECT_EQ(head->get_header_value("Content-Type"), rig.Get("/")->get_header_value("Content-Type"));
+}
+
+// Behind a TLS proxy ("Secure") the browser sends the session's cookie over HTTPS only.
+TEST(WebServer, TheCookieIsSecureWhenTheSettingsSaySo) {
+  for (const bool secure : {false, true}) {
+    TWebSettings settings;
+    settings.Secure = secure;
+    WebRig rig({}, settings);
+    WritePasswordHash(rig.folder(), HashPassword("dome key"));
+    auto login = PostForm(rig.client(), "/api/login", "password=dome+key");
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->status, 200);
+    const std::string cookie = login->get_header_value("Set-Cookie");
+    EXPECT_EQ(cookie.find("; Secure") != std::string::npos, secure) << cookie;
+  }
+}
+
+// A session ends two hours after its last use, and every session ends with a new password.
+TEST(WebLogins, SessionsEndWhenIdleAndWhenThePasswordChanges) {
+  using std::chrono::minutes;
+  test::TempFolder folder;
+  WritePasswordHash(folder.path(), HashPassword("first key"));
+  WebLogins logins(folder.path());
+  const auto t = WebLogins::Clock::now();
+  const auto open = [&logins](const WebLogins::Result& login, WebLogins::Clock::time_point at) {
+    return logins.CsrfOf(login.token, at) == login.csrf;
+  };
+  const WebLogins::Result idle = logins.Login("127.0.0.1", "first key", t);
+  ASSERT_EQ(idle.status, 200);
+  EXPECT_TRUE(open(idle, t + minutes(110)));
+  EXPECT_TRUE(open(idle, t + minutes(220))) << "used 110 minutes before";
+  EXPECT_FALSE(open(idle, t + minutes(340))) << "two hours unused";
+  EXPECT_FALSE(open(idle, t + minutes(341))) << "ended for good";
+
+  const WebLogins::Result first = logins.Login("127.0.0.1", "first key", t);
+  const WebLogins::Result second = logins.Login("192.168.1.5", "first key", t);
+  EXPECT_TRUE(open(first, t + minutes(1)));
+  WritePasswordHash(folder.path(), HashPassword("second key"));
+  EXPECT_FALSE(open(first, t + minutes(2)));
+  EXPECT_FALSE(open(second, t + minutes(2)));
+}
+
 TEST(LogTail, TheNewestWholeLinesOfALongFile) {
   test::TempFolder folder;
   std::string text;

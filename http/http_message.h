@@ -32,7 +32,8 @@ using GivePiece = std::function<void(std::optional<std::string> piece)>;
 // Asked for the next piece each time the previous one has left.
 using PieceSource = std::function<void(GivePiece give)>;
 // Sends one piece of an open-ended answer to its client, from any thread; false once the
-// connection has ended (the sender then forgets it).
+// connection has ended (the sender then forgets it). An empty piece sends nothing: it only
+// asks whether the connection is still open.
 using PushPiece = std::function<bool(std::string piece)>;
 
 struct HttpResponse {

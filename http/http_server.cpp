@@ -54,6 +54,7 @@ struct HttpServer::Context {
   std::atomic<std::uint64_t> refused{0};
   std::atomic<std::uint64_t> timedOut{0};
   std::atomic<std::uint64_t> acceptFailures{0};
+  std::atomic<std::uint64_t> dropped{0};
   // The pause before an accept is tried again after a failure; the accept's chain only.
   asio::steady_timer acceptPause{io};
   std::chrono::milliseconds pause{0};
@@ -344,6 +345,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
       if (!connection || connection->Ending()) {
         return false;
       }
+      if (piece.empty()) {
+        return true;
+      }
       asio::post(connection->stream_.get_executor(),
                  [connection, piece = std::move(piece)]() mutable {
                    connection->Queue(std::move(piece));
@@ -354,6 +358,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void Queue(std::string piece) {
     if (Ending()) {
+      return;
+    }
+    if (queued_.size() >= context_->limits.behind) {
+      // Its memory would grow with each event it does not read.
+      ++context_->dropped;
+      End();
       return;
     }
     queued_.push_back(std::move(piece));
@@ -547,7 +557,8 @@ HttpServer::Counts HttpServer::Counted() const {
   if (!context) {
     return {};
   }
-  return {context->open, context->refused, context->timedOut, context->acceptFailures};
+  return {context->open, context->refused, context->timedOut, context->acceptFailures,
+          context->dropped};
 }
 
 void HttpServer::Stop() {

@@ -34,6 +34,9 @@ class HttpServer {
     // Open connections at most (fewer when descriptors are scarce: `ConnectionCap`); one
     // more is answered 503 and closed at once.
     std::size_t connections = 128;
+    // Pieces of an open-ended answer that may wait behind the one being written; one more and
+    // the client is dropped (a browser reconnects and hears the newest state).
+    std::size_t behind = 4;
     unsigned threads = 2;
   };
 
@@ -43,6 +46,7 @@ class HttpServer {
     std::uint64_t refused = 0;         // over the cap: answered 503 and closed
     std::uint64_t timedOut = 0;        // closed by a time-out (quiet, slow request, stalled write)
     std::uint64_t acceptFailures = 0;  // accepts the system failed (no descriptor left …)
+    std::uint64_t dropped = 0;         // open-ended answers' clients too far behind
   };
 
   HttpServer(HttpHandler handler, Limits limits);

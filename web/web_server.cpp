@@ -21,9 +21,12 @@ namespace vesk {
 namespace {
 
 // One turn of a download on the session's thread looks at this many records at most and
-// writes this many lines at most (about 2 ms of formatting), so a poll never waits behind it.
+// writes this many lines at most (well under a millisecond of formatting, about 100 KB), so a
+// poll never waits behind it and a client that stops reading holds no more than that.
 constexpr std::size_t kRecordsPerTurn = 65536;
-constexpr std::size_t kLinesPerTurn = 4096;
+constexpr std::size_t kLinesPerTurn = 1024;
+// Downloads at once; each holds a piece in memory while its client reads it.
+constexpr std::size_t kMostDownloads = 4;
 // A browser keeps its connection between the page's requests for this long.
 constexpr std::chrono::seconds kKeepAlive{30};
 // Pages, their event streams and downloads at once; a few browsers never need more.
@@ -75,6 +78,13 @@ HttpResponse Busy() {
 
 // The walk of one download through the history.
 struct WebServer::CsvWalk {
+  explicit CsvWalk(std::shared_ptr<std::atomic<std::size_t>> count) : downloads(std::move(count)) {}
+  ~CsvWalk() { --*downloads; }
+  CsvWalk(const CsvWalk&) = delete;
+  CsvWalk& operator=(const CsvWalk&) = delete;
+
+  // The count of downloads under way, which this one is part of until it ends.
+  const std::shared_ptr<std::atomic<std::size_t>> downloads;
   CsvParams range;
   std::size_t next = 0;
   bool headerSent = false;
@@ -187,6 +197,12 @@ void WebServer::Handle(HttpRequest request, HttpReply reply) {
     return;
   }
   if (path == "/api/events") {
+    if (!hub_.Room()) {
+      HttpResponse busy = Error(503, "Too many live pages are open: ask again in a moment");
+      busy.headers.emplace_back("Retry-After", "10");
+      reply(std::move(busy));
+      return;
+    }
     HttpResponse response;
     response.contentType = "text/event-stream";
     response.headers.emplace_back("Cache-Control", "no-store");
@@ -257,7 +273,14 @@ void WebServer::Csv(const std::string& query, HttpReply reply) {
     reply(Error(400, error->text));
     return;
   }
-  auto walk = std::make_shared<CsvWalk>();
+  if (++*downloads_ > kMostDownloads) {
+    --*downloads_;
+    HttpResponse busy = Error(503, "Too many downloads at once: ask again in a moment");
+    busy.headers.emplace_back("Retry-After", "5");
+    reply(std::move(busy));
+    return;
+  }
+  auto walk = std::make_shared<CsvWalk>(downloads_);
   walk->range = std::get<CsvParams>(parsed);
   HttpResponse response;
   // The header line holds "°" as the byte 0xB0, as every export of the history does.

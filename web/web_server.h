@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -40,6 +41,8 @@ class WebServer {
   // Each poll's state, from the session's thread: one event to every live page.
   void Publish(const WebLiveState& state);
   std::size_t Listeners() const { return hub_.Listeners(); }
+  // CSV downloads under way.
+  std::size_t Downloads() const { return *downloads_; }
 
  private:
   void Handle(HttpRequest request, HttpReply reply);
@@ -70,6 +73,9 @@ class WebServer {
   // Session's thread only: what the reduction of each time window keeps between requests.
   std::map<std::size_t, TWholeWindowMemory> memories_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Shared with each download's walk, which may end after the server (a queued turn).
+  const std::shared_ptr<std::atomic<std::size_t>> downloads_ =
+      std::make_shared<std::atomic<std::size_t>>(0);
   HttpServer http_;
 };
 

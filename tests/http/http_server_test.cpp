@@ -294,6 +294,43 @@ TEST(HttpServer, AClientThatStopsReadingIsDropped) {
   EXPECT_LT(given.load(), 200) << "the pieces waited for the client";
 }
 
+// An open-ended answer whose client does not read is dropped once a few pieces wait for it:
+// the server's memory never grows with what a client leaves unread.
+TEST(HttpServer, AListenerFarBehindIsDropped) {
+  std::mutex mutex;
+  PushPiece push;
+  HttpServer server(
+      [&](HttpRequest, HttpReply reply) {
+        HttpResponse response;
+        response.contentType = "text/event-stream";
+        response.attach = [&](PushPiece p) {
+          std::lock_guard lock(mutex);
+          push = std::move(p);
+        };
+        reply(std::move(response));
+      },
+      Patient());
+  ASSERT_FALSE(server.Start("127.0.0.1", 0));
+  Client client;
+  client.ReceiveBuffer(4096);
+  client.Connect(server.Port());
+  client.Send("GET /events HTTP/1.1\r\nHost: h\r\n\r\n");
+  ASSERT_TRUE(AwaitCounts(server, [&](const auto&) {
+    std::lock_guard lock(mutex);
+    return bool(push);
+  }));
+  const std::string piece(64 * 1024, 'x');
+  EXPECT_TRUE(push(std::string())) << "asking costs nothing and sends nothing";
+  // One piece a millisecond, as events come, until the system's buffers are full.
+  for (int i = 0; i < 5000 && server.Counted().dropped == 0; ++i) {
+    push(piece);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(server.Counted().dropped, 1u);
+  EXPECT_TRUE(AwaitCounts(server, [](const auto& n) { return n.open == 0; }));
+  EXPECT_FALSE(push(std::string())) << "the sender forgets it";
+}
+
 // Past the cap a connection is answered 503 at once and counted; a place freed is taken again.
 TEST(HttpServer, ConnectionsPastTheCapAreRefused) {
   HttpServer::Limits limits = Patient();

@@ -574,6 +574,73 @@ TEST(WebLogins, SessionsEndWhenIdleAndWhenThePasswordChanges) {
   EXPECT_FALSE(open(second, t + minutes(2)));
 }
 
+// Live pages past the most wait for a place; a page gone leaves its place at once.
+TEST(LiveHub, ListenersPastTheMostWaitForAPlace) {
+  LiveHub hub(2);
+  std::vector<std::string> heard;
+  bool secondOpen = true;
+  // As the server's push: an empty piece only asks whether the connection is there.
+  const auto listener = [&heard](const bool* open) {
+    return [&heard, open](std::string piece) {
+      if (open != nullptr && !*open) {
+        return false;
+      }
+      if (!piece.empty()) {
+        heard.push_back(piece);
+      }
+      return true;
+    };
+  };
+  ASSERT_TRUE(hub.Room());
+  hub.Attach(listener(nullptr));
+  ASSERT_TRUE(hub.Room());
+  hub.Attach(listener(&secondOpen));
+  EXPECT_FALSE(hub.Room());
+  secondOpen = false;
+  EXPECT_TRUE(hub.Room()) << "a page gone leaves its place";
+  EXPECT_EQ(hub.Listeners(), 1u);
+  hub.Send("{}");
+  EXPECT_EQ(heard, (std::vector<std::string>{":\n\n", ":\n\n", "data: {}\n\n"}));
+}
+
+// A few downloads at once, each holding a piece while its client reads: one more is answered
+// 503 at once, and the places come back as they end.
+TEST(WebServer, DownloadsPastTheMostAreAnswered503) {
+  WebRig rig(RecentHistory(1));
+  SessionQueue& queue = rig.station().queue();
+  std::promise<void> release;
+  queue.Post([busy = release.get_future().share()] { busy.wait(); });
+  std::vector<std::future<int>> downloads;
+  for (int i = 0; i < 4; ++i) {
+    downloads.push_back(std::async(std::launch::async, [port = rig.server().Port()] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(10, 0);
+      auto answer = client.Get("/api/history.csv");
+      return answer ? answer->status : 0;
+    }));
+  }
+  for (int wait = 0; wait < 2000 && rig.server().Downloads() < 4; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(rig.server().Downloads(), 4u);
+  auto refused = rig.Get("/api/history.csv");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_NE(refused->body.find("Too many downloads"), std::string::npos) << refused->body;
+  release.set_value();
+  for (auto& download : downloads) {
+    EXPECT_EQ(download.get(), 200);
+  }
+  for (int wait = 0; wait < 2000 && rig.server().Downloads() > 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(rig.server().Downloads(), 0u) << "each place came back";
+  auto again = rig.Get("/api/history.csv");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200);
+  EXPECT_EQ(again->body, ExportedBytes(rig.history()));
+}
+
 TEST(LogTail, TheNewestWholeLinesOfALongFile) {
   test::TempFolder folder;
   std::string text;

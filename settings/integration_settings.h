@@ -44,6 +44,8 @@ struct TWebSettings {
   std::string Hosts;
   // The page is reached over HTTPS (a TLS proxy in front): its cookie goes over HTTPS only.
   bool Secure = false;
+  // A reverse proxy in front names the client in X-Forwarded-For (log lines, login waits).
+  bool TrustProxy = false;
   bool operator==(const TWebSettings&) const = default;
 };
 

@@ -75,6 +75,8 @@ inline constexpr char kTopic[] = "Topic";
 inline constexpr char kHosts[] = "Hosts";
 // "Web": the page is reached through a TLS proxy (its cookie marked Secure).
 inline constexpr char kSecure[] = "Secure";
+// "Web": the client's address is believed from a reverse proxy's X-Forwarded-For.
+inline constexpr char kTrustProxy[] = "TrustProxy";
 // "COM": a device path that stands in place of the port number ("/dev/ttyUSB0",
 // "/dev/serial/by-id/usb-..."); empty or missing: the port number, as before.
 inline constexpr char kDevice[] = "Device";
@@ -116,6 +118,7 @@ inline constexpr int kDefaultWebPort = 8080;
 inline constexpr char kDefaultWebBind[] = "127.0.0.1";
 inline constexpr char kDefaultWebHosts[] = "";
 inline constexpr bool kDefaultWebSecure = false;
+inline constexpr bool kDefaultWebTrustProxy = false;
 inline constexpr bool kDefaultMqttEnabled = false;
 inline constexpr char kDefaultMqttHost[] = "127.0.0.1";
 inline constexpr int kDefaultMqttPort = 1883;

@@ -143,7 +143,8 @@ TWebSettings TSettingsSnapshot::ReadWeb() const {
           ini_.ReadInteger(keys::kWeb, keys::kPort, keys::kDefaultWebPort),
           ini_.ReadString(keys::kWeb, keys::kBind, keys::kDefaultWebBind),
           ini_.ReadString(keys::kWeb, keys::kHosts, keys::kDefaultWebHosts),
-          ini_.ReadBool(keys::kWeb, keys::kSecure, keys::kDefaultWebSecure)};
+          ini_.ReadBool(keys::kWeb, keys::kSecure, keys::kDefaultWebSecure),
+          ini_.ReadBool(keys::kWeb, keys::kTrustProxy, keys::kDefaultWebTrustProxy)};
 }
 
 }  // namespace vesk

@@ -11,6 +11,10 @@ constexpr char kCookieName[] = "vesk_session";
 
 WebLogins::WebLogins(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+WebLogins::Clock::duration WebLogins::Wait(const std::string& client, Clock::time_point now) const {
+  return delays_.Wait(client, now);
+}
+
 bool WebLogins::PasswordSet() const {
   return ReadPasswordHash(folder_).has_value();
 }
@@ -21,29 +25,16 @@ WebLogins::Result WebLogins::Login(const std::string& client, const std::string&
   if (!stored) {
     return {403, "No password is set: the page is read-only", {}, {}};
   }
-  {
-    std::lock_guard lock(mutex_);
-    const auto found = failures_.find(client);
-    if (found != failures_.end() && found->second.count >= kFailuresAllowed) {
-      if (now - found->second.last < kLockout) {
-        return {429, "Too many failed logins: try again in 15 minutes", {}, {}};
-      }
-      failures_.erase(found);
-    }
-  }
   // Slow on purpose (the hash's cost), outside the lock.
   if (!VerifyPassword(*stored, password)) {
-    std::lock_guard lock(mutex_);
-    Failures& failures = failures_[client];
-    ++failures.count;
-    failures.last = now;
+    delays_.Failed(client, now);
     return {401, "Wrong password", {}, {}};
   }
+  delays_.Succeeded(client);
   Result result;
   result.token = RandomToken();
   result.csrf = RandomToken();
   std::lock_guard lock(mutex_);
-  failures_.erase(client);
   std::erase_if(sessions_, [now](const auto& entry) { return entry.second.ends <= now; });
   sessions_[result.token] = {result.csrf, now + kSessionLife, now, *stored};
   return result;

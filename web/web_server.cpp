@@ -10,6 +10,7 @@
 #include "history/csv_export.h"
 #include "http/host_rules.h"
 #include "plots/time_window.h"
+#include "web/forwarded_client.h"
 #include "web/log_tail.h"
 #include "web/page_headers.h"
 #include "web/web_assets.h"
@@ -95,6 +96,7 @@ WebServer::WebServer(WebStation& station, const std::filesystem::path& folder,
     : station_(station),
       hosts_(HostNames(settings.Hosts)),
       secure_(settings.Secure),
+      trustProxy_(settings.TrustProxy),
       logins_(folder),
       http_([this](HttpRequest request,
                    HttpReply reply) { Handle(std::move(request), std::move(reply)); },
@@ -163,6 +165,7 @@ std::optional<HttpResponse> WebServer::Refusal(const HttpRequest& request) const
 }
 
 void WebServer::Handle(HttpRequest request, HttpReply reply) {
+  request.client = ClientAddress(request, trustProxy_);
   reply = [reply = std::move(reply),
            api = request.path.starts_with("/api/")](HttpResponse response) {
     AddPageHeaders(response, api);
@@ -336,6 +339,28 @@ std::string WebServer::CsvPiece(CsvWalk& walk) const {
   return text;
 }
 
+void WebServer::Login(const std::string& client, std::string password, HttpReply reply) {
+  const auto now = WebLogins::Clock::now();
+  checks_.Post(now + logins_.Wait(client, now), [this, client, password = std::move(password),
+                                                 reply = std::move(reply)] {
+    try {
+      const WebLogins::Result result = logins_.Login(client, password, WebLogins::Clock::now());
+      if (result.status != 200) {
+        WriteLog("Web page: failed login from " + client);
+        reply(Error(result.status, result.error));
+        return;
+      }
+      WriteLog("Web page: login from " + client);
+      HttpResponse response = Json(200, {{"csrf", result.csrf}});
+      response.headers.emplace_back("Set-Cookie", SessionCookieHeader(result.token, secure_));
+      reply(std::move(response));
+    } catch (const std::exception& e) {
+      WriteLog(std::string("Web page: a login failed: ") + e.what());
+      reply(Error(500, std::string("The station failed to answer: ") + e.what()));
+    }
+  });
+}
+
 void WebServer::Change(const HttpRequest& request, HttpReply reply) {
   const std::string type = request.Header("content-type");
   if (!std::string_view(type).starts_with("application/x-www-form-urlencoded")) {
@@ -350,17 +375,7 @@ void WebServer::Change(const HttpRequest& request, HttpReply reply) {
   const auto now = WebLogins::Clock::now();
   if (request.path == "/api/login") {
     const std::string* password = FindParam(*params, "password", false);
-    const WebLogins::Result result =
-        logins_.Login(request.client, password ? *password : std::string(), now);
-    if (result.status != 200) {
-      WriteLog("Web page: failed login from " + request.client);
-      reply(Error(result.status, result.error));
-      return;
-    }
-    WriteLog("Web page: login from " + request.client);
-    HttpResponse response = Json(200, {{"csrf", result.csrf}});
-    response.headers.emplace_back("Set-Cookie", SessionCookieHeader(result.token, secure_));
-    reply(std::move(response));
+    Login(request.client, password ? *password : std::string(), std::move(reply));
     return;
   }
   if (request.path != "/api/logout" && request.path != "/api/operation") {

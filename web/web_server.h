@@ -13,6 +13,7 @@
 #include "plots/whole_window.h"
 #include "settings/integration_settings.h"
 #include "web/live_hub.h"
+#include "web/password_checks.h"
 #include "web/web_login.h"
 #include "web/web_station.h"
 
@@ -27,7 +28,8 @@ namespace vesk {
 class WebServer {
  public:
   // folder: the program folder, where the password's hash is kept; settings: the names it
-  // answers to ("Hosts"), whether its cookie is for HTTPS only ("Secure").
+  // answers to ("Hosts"), whether its cookie is for HTTPS only ("Secure"), whether a proxy in
+  // front names the client ("TrustProxy").
   WebServer(WebStation& station, const std::filesystem::path& folder,
             const TWebSettings& settings = {});
   ~WebServer();
@@ -53,6 +55,8 @@ class WebServer {
   // POST: the login, the logout and the operations.
   void Change(const HttpRequest& request, HttpReply reply);
   void Operation(const HttpRequest& request, const FormParams& params, HttpReply reply);
+  // A login, checked off the HTTP threads once the client's wait is over.
+  void Login(const std::string& client, std::string password, HttpReply reply);
   // Runs a request's job on the session's thread while this server lives, with the way to
   // answer it; a job that raises before it answered is answered 500 and logged, and the
   // session goes on. False when the session's queue is full (the request is answered 503).
@@ -67,9 +71,12 @@ class WebServer {
 
   WebStation& station_;
   const std::vector<std::string> hosts_;
-  const bool secure_;  // the cookie only over HTTPS (a TLS proxy in front)
+  const bool secure_;      // the cookie only over HTTPS (a TLS proxy in front)
+  const bool trustProxy_;  // the client's address from X-Forwarded-For
   LiveHub hub_;
   WebLogins logins_;
+  // After logins_, before http_: the checks end before the logins they use, after the server.
+  PasswordChecks checks_;
   // Session's thread only: what the reduction of each time window keeps between requests.
   std::map<std::size_t, TWholeWindowMemory> memories_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -213,7 +213,8 @@ TEST(SettingsFile, ObservatoryIntegrations) {
     const TSettingsFile settings(folder.path());
     EXPECT_EQ(settings.Read().ReadAlpaca(),
               (TAlpacaSettings{false, 11111, "127.0.0.1", 90, 2.0, ""}));
-    EXPECT_EQ(settings.Read().ReadWeb(), (TWebSettings{false, 8080, "127.0.0.1", "", false}));
+    EXPECT_EQ(settings.Read().ReadWeb(),
+              (TWebSettings{false, 8080, "127.0.0.1", "", false, false}));
     // An empty topic stands for vesk/<serial number>.
     EXPECT_EQ(settings.Read().ReadMqtt(), (TMqttSettings{false, "127.0.0.1", 1883, "", "", ""}));
   }
@@ -225,7 +226,7 @@ TEST(SettingsFile, ObservatoryIntegrations) {
       << "[FTP]\r\nPass=\r\n"
          "[alpaca]\r\nenabled=1\r\nPORT=0x2B67\r\nBind=0.0.0.0\r\nUnsafeHumidity=85.5\r\n"
          "DewMargin=abc\r\nHosts=Dome.lan, camera.lan\r\n"
-         "[Web]\r\nEnabled=1\r\nHosts=vesk.example.org\r\nSecure=1\r\n"
+         "[Web]\r\nEnabled=1\r\nHosts=vesk.example.org\r\nSecure=1\r\nTrustProxy=1\r\n"
          "[Mqtt]\r\nEnabled=1\r\nHost=broker.local\r\nPort=8883\r\nUser=vesk\r\n"
          "Pass=s3cret\r\nTopic=observatory/camera\r\n";
 #ifndef _WIN32
@@ -236,7 +237,7 @@ TEST(SettingsFile, ObservatoryIntegrations) {
             (TAlpacaSettings{true, 11111, "0.0.0.0", 85.5, 2.0, "Dome.lan, camera.lan"}))
       << "a malformed margin reads as its default";
   EXPECT_EQ(settings.Read().ReadWeb(),
-            (TWebSettings{true, 8080, "127.0.0.1", "vesk.example.org", true}));
+            (TWebSettings{true, 8080, "127.0.0.1", "vesk.example.org", true, true}));
   EXPECT_EQ(settings.Read().ReadMqtt(),
             (TMqttSettings{true, "broker.local", 8883, "vesk", "s3cret", "observatory/camera"}));
 

@@ -453,16 +453,41 @@ TEST(WebServer, OperationsNeedTheLoginAndItsToken) {
   EXPECT_EQ(PostForm(rig.client(), "/api/operation", "op=heater&on=0", withToken)->status, 401);
 }
 
-TEST(WebServer, FailedLoginsAreLimited) {
-  WebRig rig({});
-  WritePasswordHash(rig.folder(), HashPassword("right"));
-  for (int i = 0; i < WebLogins::kFailuresAllowed; ++i) {
-    EXPECT_EQ(PostForm(rig.client(), "/api/login", "password=wrong")->status, 401) << i;
+// Failed logins slow the next ones from the same address, never keep the right password out;
+// a login's wait holds no HTTP thread; behind a trusted proxy its client is named.
+TEST(WebServer, FailedLoginsAreSlowedNeverLockedOut) {
+  test::TempFolder logs;
+  const test::LogCapture log(logs.path());
+  TWebSettings settings;
+  settings.TrustProxy = true;
+  WebRig rig({}, settings);
+  WritePasswordHash(rig.folder(), HashPassword("right key"));
+  const httplib::Headers proxied = {{"X-Forwarded-For", "198.51.100.1, 203.0.113.9"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(PostForm(rig.client(), "/api/login", "password=wrong", proxied)->status, 401) << i;
   }
-  auto locked = PostForm(rig.client(), "/api/login", "password=right");
-  ASSERT_TRUE(locked);
-  EXPECT_EQ(locked->status, 429) << "not even the right one, for a while";
-  EXPECT_FALSE(locked->has_header("Set-Cookie"));
+  // The next attempt from there waits 2 s: two of them, and the page still answers meanwhile.
+  std::vector<std::future<httplib::Result>> waiting;
+  for (const char* form : {"password=wrong", "password=right+key"}) {
+    waiting.push_back(std::async(std::launch::async, [&rig, &proxied, form] {
+      httplib::Client client("127.0.0.1", rig.server().Port());
+      client.set_read_timeout(20, 0);
+      return PostForm(client, "/api/login", form, proxied);
+    }));
+  }
+  auto live = rig.Get("/api/live");
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->status, 200);
+  EXPECT_EQ(waiting[1].wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "the right password waited too";
+  EXPECT_EQ(waiting[0].get()->status, 401);
+  auto right = waiting[1].get();
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->status, 200) << "never locked out";
+  EXPECT_TRUE(right->has_header("Set-Cookie"));
+  const auto texts = log.texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Web page: failed login from 203.0.113.9"), 4);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Web page: login from 203.0.113.9"), 1);
 }
 
 // A page of another site must neither read the station under the site's own name (DNS

@@ -106,7 +106,10 @@ std::optional<HostAndPort> ParseHost(std::string_view text) {
     }
   }
   if (host.size() > 1 && host.back() == '.') {
-    host.remove_suffix(1);
+    host.remove_suffix(1);  // the root's dot: "localhost." is localhost
+  }
+  if (host.front() == '.' || host.back() == '.' || host.find("..") != std::string_view::npos) {
+    return std::nullopt;  // a name has no empty label
   }
   parsed.host = Lower(host);
   return parsed;
@@ -116,12 +119,10 @@ std::vector<std::string> HostNames(std::string_view setting) {
   std::vector<std::string> names;
   while (!setting.empty()) {
     const std::size_t comma = setting.find(',');
-    std::string_view name = Trimmed(setting.substr(0, comma));
-    if (name.size() > 1 && name.back() == '.') {
-      name.remove_suffix(1);
-    }
-    if (!name.empty()) {
-      names.push_back(Lower(name));
+    // What no Host could name (a blank inside, a port) is left out.
+    const auto parsed = ParseHost(setting.substr(0, comma));
+    if (parsed && !parsed->port) {
+      names.push_back(parsed->host);
     }
     setting.remove_prefix(comma == std::string_view::npos ? setting.size() : comma + 1);
   }

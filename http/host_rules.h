@@ -21,7 +21,8 @@ struct HostAndPort {
 std::optional<HostAndPort> ParseHost(std::string_view text);
 
 // The names of a "Hosts" setting: separated by commas, blanks around them dropped, in lower
-// case without a final dot.
+// case without a final dot; what no Host header could name (a blank inside, a port) is left
+// out.
 std::vector<std::string> HostNames(std::string_view setting);
 
 // Whether a request with this Host header is answered: an IP address as written, "localhost",

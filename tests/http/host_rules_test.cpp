@@ -7,7 +7,8 @@ namespace vesk {
 namespace {
 
 TEST(HostRules, AddressesLocalhostAndListedNamesOnly) {
-  const std::vector<std::string> names = HostNames(" Dome.Lan ,, vesk.example.org. ");
+  const std::vector<std::string> names =
+      HostNames(" Dome.Lan ,, vesk.example.org. , dome lan, camera.lan:8080");
   EXPECT_EQ(names, (std::vector<std::string>{"dome.lan", "vesk.example.org"}));
   const struct {
     const char* host;
@@ -36,6 +37,9 @@ TEST(HostRules, AddressesLocalhostAndListedNamesOnly) {
       {"dome.lan:80:80", false},
       {"dome lan", false},
       {"dome.lan/x", false},
+      {"dome..lan", false},
+      {".dome.lan", false},
+      {"dome.lan..", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HostAllowed(c.host, names), c.allowed) << '"' << c.host << '"';

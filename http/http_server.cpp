@@ -96,6 +96,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // Called with the io threads ended: nothing else touches the socket.
   void Close() {
     closed_ = true;
+    writeTimer_.cancel();
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.close();
@@ -223,7 +224,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       message->body().clear();
       message->content_length(length);
     }
-    stream_.expires_after(context_->limits.write);
+    WriteTimed();
     bhttp::async_write(stream_, *message,
                        [self = shared_from_this(), message](beast::error_code error, std::size_t) {
                          self->Written(error, [&self] { self->Answered(); });
@@ -238,9 +239,25 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
   }
 
+  // One write's time: past it the client that stopped reading is dropped. A timer of its own
+  // rather than the stream's time-out, which only closes the socket: under Wine that leaves
+  // the stalled write pending for ever, while ending the connection completes it.
+  void WriteTimed() {
+    stream_.expires_never();
+    writeTimer_.expires_after(context_->limits.write);
+    writeTimer_.async_wait([weak = weak_from_this()](beast::error_code error) {
+      const auto self = weak.lock();
+      if (!error && self && !self->Ending()) {
+        ++self->context_->timedOut;
+        self->End();
+      }
+    });
+  }
+
   // After a write: what follows when it went out, the end of the connection when it did not.
   template <class Then>
   void Written(beast::error_code error, Then then) {
+    writeTimer_.cancel();
     if (error) {
       Ended(error);
     } else {
@@ -258,6 +275,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void End() {
     closed_ = true;
     beast::error_code ignored;
+    // A write stalled on a client that stopped reading ends here too (closing alone leaves it
+    // pending under Wine).
+    stream_.socket().cancel(ignored);
     stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
     stream_.close();
   }
@@ -273,7 +293,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     header->keep_alive(keepAlive_);
     header->chunked(true);
     auto serializer = std::make_shared<bhttp::response_serializer<bhttp::empty_body>>(*header);
-    stream_.expires_after(context_->limits.write);
+    WriteTimed();
     bhttp::async_write_header(stream_, *serializer,
                               [self = shared_from_this(), header, serializer, response](
                                   beast::error_code error, std::size_t) {
@@ -316,7 +336,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return;
     }
     auto self = shared_from_this();
-    stream_.expires_after(context_->limits.write);
+    WriteTimed();
     if (piece->empty()) {
       asio::async_write(stream_, bhttp::make_chunk_last(),
                         [self](beast::error_code error, std::size_t) {
@@ -376,7 +396,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     writing_ = true;
     auto text = std::make_shared<std::string>(std::move(queued_.front()));
     queued_.pop_front();
-    stream_.expires_after(context_->limits.write);
+    WriteTimed();
     asio::async_write(stream_, bhttp::make_chunk(asio::buffer(*text)),
                       [self = shared_from_this(), text](beast::error_code error, std::size_t) {
                         self->Written(error, [&self] {
@@ -397,6 +417,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // First: the io context outlives the socket.
   const std::shared_ptr<Context> context_;
   beast::tcp_stream stream_;
+  asio::steady_timer writeTimer_{stream_.get_executor()};
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   std::string client_;

@@ -290,7 +290,8 @@ TEST(HttpServer, AClientThatStopsReadingIsDropped) {
   client.ReceiveBuffer(4096);
   client.Connect(server.Port());
   client.Send("GET /endless HTTP/1.1\r\nHost: h\r\n\r\n");
-  EXPECT_TRUE(AwaitCounts(server, [](const auto& n) { return n.timedOut == 1 && n.open == 0; }));
+  EXPECT_TRUE(AwaitCounts(server, [](const auto& n) { return n.timedOut == 1 && n.open == 0; }))
+      << "timed out " << server.Counted().timedOut << ", open " << server.Counted().open;
   EXPECT_LT(given.load(), 200) << "the pieces waited for the client";
 }
 

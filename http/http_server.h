@@ -40,7 +40,8 @@ class HttpServer {
     unsigned threads = 2;
   };
 
-  // What the server turned away, since its start. Any thread.
+  // What the server holds and turned away, since its start. Any thread, while the owner keeps
+  // the server running (as Post).
   struct Counts {
     std::size_t open = 0;              // connections open now
     std::uint64_t refused = 0;         // over the cap: answered 503 and closed

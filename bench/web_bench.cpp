@@ -150,7 +150,7 @@ class Listeners {
       address.sin_port = htons(static_cast<std::uint16_t>(port));
       address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
       ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-      const std::string request = "GET /api/events HTTP/1.1\r\nHost: x\r\n\r\n";
+      const std::string request = "GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
       ::send(s, request.data(), request.size(), MSG_NOSIGNAL);
       sockets_.push_back(s);
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,13 +24,16 @@ struct HttpRequest {
   std::string Header(std::string_view lowerName) const;
 };
 
-// Gives one piece of a streamed body; an empty piece ends the body. Callable from any thread,
-// once per request for a piece.
-using GivePiece = std::function<void(std::string piece)>;
+// Gives one piece of a streamed body; an empty piece ends the body, none tells that the rest
+// could not be made (the connection ends without the body's last chunk, so the client sees
+// the body broken off, never short and whole). Callable from any thread, once per request for
+// a piece.
+using GivePiece = std::function<void(std::optional<std::string> piece)>;
 // Asked for the next piece each time the previous one has left.
 using PieceSource = std::function<void(GivePiece give)>;
 // Sends one piece of an open-ended answer to its client, from any thread; false once the
-// connection has ended (the sender then forgets it).
+// connection has ended (the sender then forgets it). An empty piece sends nothing: it only
+// asks whether the connection is still open.
 using PushPiece = std::function<bool(std::string piece)>;
 
 struct HttpResponse {

@@ -9,15 +9,18 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "http/connection_cap.h"
 #include "http/listen_failure.h"
 
 #ifdef _WIN32
@@ -37,14 +40,24 @@ class Connection;
 }  // namespace
 
 struct HttpServer::Context {
-  Context(const HttpHandler& h, const Limits& l) : handler(h), limits(l) {}
+  Context(const HttpHandler& h, const Limits& l)
+      : handler(h), limits(l), cap(ConnectionCap(l.connections)) {}
 
   asio::io_context io;
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
   tcp::acceptor acceptor{io};
   const HttpHandler handler;
   const Limits limits;
+  const std::size_t cap;  // open connections at most
   std::atomic<bool> stopped{false};
+  std::atomic<std::size_t> open{0};
+  std::atomic<std::uint64_t> refused{0};
+  std::atomic<std::uint64_t> timedOut{0};
+  std::atomic<std::uint64_t> acceptFailures{0};
+  std::atomic<std::uint64_t> dropped{0};
+  // The pause before an accept is tried again after a failure; the accept's chain only.
+  asio::steady_timer acceptPause{io};
+  std::chrono::milliseconds pause{0};
   std::mutex mutex;  // protects connections
   std::vector<std::weak_ptr<Connection>> connections;
   std::vector<std::thread> threads;
@@ -70,15 +83,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(std::shared_ptr<Context> context, tcp::socket socket)
       : context_(std::move(context)), stream_(std::move(socket)) {
+    ++context_->open;
     beast::error_code ignored;
     client_ = stream_.socket().remote_endpoint(ignored).address().to_string(ignored);
   }
+  ~Connection() { --context_->open; }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 
   void Start() { Read(); }
 
   // Called with the io threads ended: nothing else touches the socket.
   void Close() {
     closed_ = true;
+    writeTimer_.cancel();
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
     stream_.close();
@@ -87,6 +105,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   bool Ending() const { return closed_ || context_->stopped; }
 
+  // Waits, at most the idle time, for the next request's first bytes.
   void Read() {
     if (Ending()) {
       return;
@@ -94,7 +113,30 @@ class Connection : public std::enable_shared_from_this<Connection> {
     parser_.emplace();
     parser_->body_limit(context_->limits.largestBody);
     parser_->header_limit(static_cast<std::uint32_t>(context_->limits.largestHeader));
+    if (buffer_.size() > 0) {
+      ReadRequest();  // sent with the previous one: already begun
+      return;
+    }
     stream_.expires_after(context_->limits.idle);
+    stream_.async_read_some(
+        buffer_.prepare(kFirstRead),
+        [self = shared_from_this()](beast::error_code error, std::size_t length) {
+          self->buffer_.commit(length);
+          if (error) {
+            self->Received(error);
+          } else {
+            self->ReadRequest();
+          }
+        });
+  }
+
+  // The request has begun: the rest of it within the request's time, however slowly its bytes
+  // come.
+  void ReadRequest() {
+    if (Ending()) {
+      return;
+    }
+    stream_.expires_after(context_->limits.request);
     bhttp::async_read(stream_, buffer_, *parser_,
                       [self = shared_from_this()](beast::error_code error, std::size_t) {
                         self->Received(error);
@@ -108,7 +150,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (error == bhttp::error::end_of_stream || error == beast::error::timeout ||
         error == asio::error::operation_aborted || error == asio::error::eof ||
         error == asio::error::connection_reset) {
-      End();
+      Ended(error);
       return;
     }
     if (error) {
@@ -124,6 +166,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     stream_.expires_never();
     auto message = parser_->release();
     keepAlive_ = message.keep_alive();
+    head_ = message.method() == bhttp::verb::head;
     HttpRequest request;
     request.method = std::string(message.method_string());
     const std::string_view target(message.target().data(), message.target().size());
@@ -175,13 +218,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
     message->keep_alive(keepAlive_);
     message->body() = std::move(response.body);
     message->prepare_payload();
+    if (head_) {
+      // The length the body would have, and no body.
+      const std::size_t length = message->body().size();
+      message->body().clear();
+      message->content_length(length);
+    }
+    WriteTimed();
     bhttp::async_write(stream_, *message,
                        [self = shared_from_this(), message](beast::error_code error, std::size_t) {
-                         if (error) {
-                           self->End();
-                         } else {
-                           self->Answered();
-                         }
+                         self->Written(error, [&self] { self->Answered(); });
                        });
   }
 
@@ -193,9 +239,45 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
   }
 
+  // One write's time: past it the client that stopped reading is dropped. A timer of its own
+  // rather than the stream's time-out, which only closes the socket: under Wine that leaves
+  // the stalled write pending for ever, while ending the connection completes it.
+  void WriteTimed() {
+    stream_.expires_never();
+    writeTimer_.expires_after(context_->limits.write);
+    writeTimer_.async_wait([weak = weak_from_this()](beast::error_code error) {
+      const auto self = weak.lock();
+      if (!error && self && !self->Ending()) {
+        ++self->context_->timedOut;
+        self->End();
+      }
+    });
+  }
+
+  // After a write: what follows when it went out, the end of the connection when it did not.
+  template <class Then>
+  void Written(beast::error_code error, Then then) {
+    writeTimer_.cancel();
+    if (error) {
+      Ended(error);
+    } else {
+      then();
+    }
+  }
+
+  void Ended(beast::error_code error) {
+    if (error == beast::error::timeout) {
+      ++context_->timedOut;
+    }
+    End();
+  }
+
   void End() {
     closed_ = true;
     beast::error_code ignored;
+    // A write stalled on a client that stopped reading ends here too (closing alone leaves it
+    // pending under Wine).
+    stream_.socket().cancel(ignored);
     stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
     stream_.close();
   }
@@ -211,16 +293,21 @@ class Connection : public std::enable_shared_from_this<Connection> {
     header->keep_alive(keepAlive_);
     header->chunked(true);
     auto serializer = std::make_shared<bhttp::response_serializer<bhttp::empty_body>>(*header);
+    WriteTimed();
     bhttp::async_write_header(stream_, *serializer,
                               [self = shared_from_this(), header, serializer, response](
                                   beast::error_code error, std::size_t) {
-                                if (error) {
-                                  self->End();
-                                } else if (response->attach) {
-                                  self->Attach(*response);
-                                } else {
-                                  self->NextPiece(response);
-                                }
+                                self->Written(error, [&] {
+                                  // No time-out while the next piece is made.
+                                  self->stream_.expires_never();
+                                  if (self->head_) {
+                                    self->Answered();  // the header alone
+                                  } else if (response->attach) {
+                                    self->Attach(*response);
+                                  } else {
+                                    self->NextPiece(response);
+                                  }
+                                });
                               });
   }
 
@@ -229,7 +316,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
       return;
     }
     auto self = shared_from_this();
-    response->pieces([self, response](std::string piece) {
+    response->pieces([self, response](std::optional<std::string> piece) {
       if (self->Ending()) {
         return;
       }
@@ -240,30 +327,30 @@ class Connection : public std::enable_shared_from_this<Connection> {
     });
   }
 
-  void WritePiece(std::shared_ptr<HttpResponse> response, std::string piece) {
+  void WritePiece(std::shared_ptr<HttpResponse> response, std::optional<std::string> piece) {
     if (Ending()) {
       return;
     }
+    if (!piece) {
+      End();  // the rest could not be made: broken off, without the last chunk
+      return;
+    }
     auto self = shared_from_this();
-    if (piece.empty()) {
+    WriteTimed();
+    if (piece->empty()) {
       asio::async_write(stream_, bhttp::make_chunk_last(),
                         [self](beast::error_code error, std::size_t) {
-                          if (error) {
-                            self->End();
-                          } else {
-                            self->Answered();
-                          }
+                          self->Written(error, [&self] { self->Answered(); });
                         });
       return;
     }
-    auto text = std::make_shared<std::string>(std::move(piece));
+    auto text = std::make_shared<std::string>(std::move(*piece));
     asio::async_write(stream_, bhttp::make_chunk(asio::buffer(*text)),
                       [self, text, response](beast::error_code error, std::size_t) {
-                        if (error) {
-                          self->End();
-                        } else {
+                        self->Written(error, [&] {
+                          self->stream_.expires_never();
                           self->NextPiece(response);
-                        }
+                        });
                       });
   }
 
@@ -278,6 +365,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
       if (!connection || connection->Ending()) {
         return false;
       }
+      if (piece.empty()) {
+        return true;
+      }
       asio::post(connection->stream_.get_executor(),
                  [connection, piece = std::move(piece)]() mutable {
                    connection->Queue(std::move(piece));
@@ -290,6 +380,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
     if (Ending()) {
       return;
     }
+    if (queued_.size() >= context_->limits.behind) {
+      // Its memory would grow with each event it does not read.
+      ++context_->dropped;
+      End();
+      return;
+    }
     queued_.push_back(std::move(piece));
     if (!writing_) {
       WriteQueued();
@@ -300,27 +396,33 @@ class Connection : public std::enable_shared_from_this<Connection> {
     writing_ = true;
     auto text = std::make_shared<std::string>(std::move(queued_.front()));
     queued_.pop_front();
+    WriteTimed();
     asio::async_write(stream_, bhttp::make_chunk(asio::buffer(*text)),
                       [self = shared_from_this(), text](beast::error_code error, std::size_t) {
-                        if (error) {
-                          self->End();
-                          return;
-                        }
-                        if (self->queued_.empty() || self->Ending()) {
-                          self->writing_ = false;
-                        } else {
-                          self->WriteQueued();
-                        }
+                        self->Written(error, [&self] {
+                          if (self->queued_.empty() || self->Ending()) {
+                            // A quiet stream stays open until the next event.
+                            self->stream_.expires_never();
+                            self->writing_ = false;
+                          } else {
+                            self->WriteQueued();
+                          }
+                        });
                       });
   }
+
+  // The first read of a request: what usually holds it whole.
+  static constexpr std::size_t kFirstRead = 4096;
 
   // First: the io context outlives the socket.
   const std::shared_ptr<Context> context_;
   beast::tcp_stream stream_;
+  asio::steady_timer writeTimer_{stream_.get_executor()};
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   std::string client_;
   bool keepAlive_ = true;
+  bool head_ = false;  // the request is a HEAD: the answer's header alone
   std::atomic<bool> closed_{false};
   // An open-ended answer's pieces waiting for the one being written.
   std::deque<std::string> queued_;
@@ -328,13 +430,51 @@ class Connection : public std::enable_shared_from_this<Connection> {
   char sink_[512];
 };
 
+// Over the cap: a short answer, written without waiting (the socket's buffer is empty), and
+// the descriptor given back at once.
+void Refuse(Context& context, tcp::socket& socket) {
+  ++context.refused;
+  static constexpr std::string_view kBusy =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
+      "Content-Length: 37\r\nRetry-After: 5\r\nConnection: close\r\n\r\n"
+      "Too many connections: try again soon\n";
+  beast::error_code ignored;
+  socket.non_blocking(true, ignored);
+  socket.write_some(asio::buffer(kBusy.data(), kBusy.size()), ignored);
+  socket.shutdown(tcp::socket::shutdown_send, ignored);
+  socket.close(ignored);
+}
+
+void Accept(const std::shared_ptr<Context>& context);
+
+// An accept the system failed (most often no descriptor left: EMFILE, ENFILE) would fail again
+// at once: it is tried again after a pause that doubles up to a second.
+void AcceptLater(const std::shared_ptr<Context>& context) {
+  using std::chrono::milliseconds;
+  context->pause = std::clamp(context->pause * 2, milliseconds(50), milliseconds(1000));
+  context->acceptPause.expires_after(context->pause);
+  context->acceptPause.async_wait([context](beast::error_code error) {
+    if (!error && !context->stopped) {
+      Accept(context);
+    }
+  });
+}
+
 void Accept(const std::shared_ptr<Context>& context) {
   context->acceptor.async_accept(
       asio::make_strand(context->io), [context](beast::error_code error, tcp::socket socket) {
         if (context->stopped || error == asio::error::operation_aborted) {
           return;
         }
-        if (!error) {
+        if (error) {
+          ++context->acceptFailures;
+          AcceptLater(context);
+          return;
+        }
+        context->pause = {};
+        if (context->open >= context->cap) {
+          Refuse(*context, socket);
+        } else {
           beast::error_code ignored;
           socket.set_option(tcp::no_delay(true), ignored);
           auto connection = std::make_shared<Connection>(context, std::move(socket));
@@ -433,16 +573,17 @@ void HttpServer::Post(std::function<void()> job) {
   });
 }
 
-std::size_t HttpServer::OpenConnections() const {
+HttpServer::Counts HttpServer::Counted() const {
   const std::shared_ptr<Context> context = context_;
   if (!context) {
-    return 0;
+    return {};
   }
-  // A connection lives while a step of it is pending.
-  std::lock_guard lock(context->mutex);
-  return static_cast<std::size_t>(std::count_if(context->connections.begin(),
-                                                context->connections.end(),
-                                                [](const auto& c) { return !c.expired(); }));
+  return {context->open, context->refused, context->timedOut, context->acceptFailures,
+          context->dropped};
+}
+
+std::size_t HttpServer::OpenConnections() const {
+  return Counted().open;
 }
 
 void HttpServer::Stop() {
@@ -460,6 +601,7 @@ void HttpServer::Stop() {
   // the io context, when the last connection goes.
   beast::error_code ignored;
   context->acceptor.close(ignored);
+  context->acceptPause.cancel();
   std::vector<std::shared_ptr<Connection>> open;
   {
     std::lock_guard lock(context->mutex);

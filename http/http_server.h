@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,15 +17,37 @@ namespace vesk {
 // or listening to an open-ended answer, hold no thread and are all answered at once. The
 // listening socket takes only SO_REUSEADDR (SO_EXCLUSIVEADDRUSE on Windows), so a second
 // server cannot share the port; a queue of SOMAXCONN; every connection has TCP_NODELAY, so an
-// answer leaves at once instead of waiting for the client's delayed acknowledgement.
+// answer leaves at once instead of waiting for the client's delayed acknowledgement. Every
+// connection is bounded in number and time (`Limits`), and an accept the system fails (no
+// descriptor left) is tried again after a pause, never at once.
 class HttpServer {
  public:
   struct Limits {
     std::size_t largestBody = 64 * 1024;
     std::size_t largestHeader = 16 * 1024;
-    // How long a kept connection may stay quiet between two requests, and a request take.
+    // How long a connection may stay quiet before its next request begins.
     std::chrono::milliseconds idle{2000};
+    // How long a request may take from its first byte to its last (slow headers end here).
+    std::chrono::milliseconds request{10000};
+    // How long one write may wait on a client that does not read.
+    std::chrono::milliseconds write{20000};
+    // Open connections at most (fewer when descriptors are scarce: `ConnectionCap`); one
+    // more is answered 503 and closed at once.
+    std::size_t connections = 128;
+    // Pieces of an open-ended answer that may wait behind the one being written; one more and
+    // the client is dropped (a browser reconnects and hears the newest state).
+    std::size_t behind = 4;
     unsigned threads = 2;
+  };
+
+  // What the server holds and turned away, since its start. Any thread, while the owner keeps
+  // the server running (as Post).
+  struct Counts {
+    std::size_t open = 0;              // connections open now
+    std::uint64_t refused = 0;         // over the cap: answered 503 and closed
+    std::uint64_t timedOut = 0;        // closed by a time-out (quiet, slow request, stalled write)
+    std::uint64_t acceptFailures = 0;  // accepts the system failed (no descriptor left …)
+    std::uint64_t dropped = 0;         // open-ended answers' clients too far behind
   };
 
   HttpServer(HttpHandler handler, Limits limits);
@@ -45,6 +68,7 @@ class HttpServer {
   // Runs job on the server's threads, one job at a time in the order posted (the live page's
   // events, so that a poll never waits on its clients); dropped when not running. Any thread.
   void Post(std::function<void()> job);
+  Counts Counted() const;
 
   struct Context;
 

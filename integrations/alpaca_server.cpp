@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "http/host_rules.h"
 #include "http/url_form.h"
 
 namespace vesk {
@@ -10,6 +11,8 @@ namespace {
 constexpr std::size_t kLargestBody = 64 * 1024;
 // A kept connection quiet for longer is closed.
 constexpr std::chrono::seconds kKeepAlive{2};
+// An observatory's clients at once (imaging, scheduler, safety), with room to spare.
+constexpr std::size_t kConnections = 128;
 
 bool IsForm(const HttpRequest& request) {
   const std::string type = request.Header("content-type");
@@ -28,13 +31,15 @@ HttpServer::Limits Limits() {
   HttpServer::Limits limits;
   limits.largestBody = kLargestBody;
   limits.idle = kKeepAlive;
+  limits.connections = kConnections;
   return limits;
 }
 
 }  // namespace
 
-AlpacaServer::AlpacaServer(AlpacaApi& api)
+AlpacaServer::AlpacaServer(AlpacaApi& api, std::vector<std::string> hosts)
     : api_(api),
+      hosts_(std::move(hosts)),
       http_([this](HttpRequest request, HttpReply reply) { reply(Answer(request)); }, Limits()) {}
 
 std::optional<std::string> AlpacaServer::Start(const std::string& bind, int port) {
@@ -42,6 +47,15 @@ std::optional<std::string> AlpacaServer::Start(const std::string& bind, int port
 }
 
 HttpResponse AlpacaServer::Answer(const HttpRequest& request) {
+  // A page of another site reaching 127.0.0.1 under its own name (DNS rebinding) must not turn
+  // the station unsafe for every client.
+  if (!HostAllowed(request.Header("host"), hosts_)) {
+    HttpResponse refused = ResponseOf(AlpacaApi::BadRequest(
+        "This server answers to its IP addresses, localhost and the names in the settings' "
+        "\"Alpaca\" \"Hosts\" only"));
+    refused.status = 421;
+    return refused;
+  }
   const bool put = request.method == "PUT";
   if (!put && request.method != "GET") {
     HttpResponse refused = ResponseOf(AlpacaApi::BadRequest("Alpaca takes GET and PUT only"));

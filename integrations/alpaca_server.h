@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "http/http_server.h"
 #include "integrations/alpaca_api.h"
@@ -12,7 +13,8 @@ namespace vesk {
 // server, on threads of its own) and hands each request to the API.
 class AlpacaServer {
  public:
-  explicit AlpacaServer(AlpacaApi& api);
+  // hosts: the names besides IP addresses and "localhost" it answers to (`HostNames`).
+  explicit AlpacaServer(AlpacaApi& api, std::vector<std::string> hosts = {});
   AlpacaServer(const AlpacaServer&) = delete;
   AlpacaServer& operator=(const AlpacaServer&) = delete;
 
@@ -28,6 +30,7 @@ class AlpacaServer {
   HttpResponse Answer(const HttpRequest& request);
 
   AlpacaApi& api_;
+  const std::vector<std::string> hosts_;
   HttpServer http_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "http/host_rules.h"
+
 namespace vesk {
 
 ObservatoryIntegrations::ObservatoryIntegrations(const TAlpacaSettings& alpaca,
@@ -13,7 +15,7 @@ ObservatoryIntegrations::ObservatoryIntegrations(const TAlpacaSettings& alpaca,
       status_(std::move(options.log)),
       latest_(std::move(options.now)),
       api_(latest_, {alpaca.UnsafeHumidity, alpaca.DewMargin}),
-      server_(api_),
+      server_(api_, HostNames(alpaca.Hosts)),
       mqtt_(mqtt, status_, options.mqttLongestPause) {}
 
 ObservatoryIntegrations::~ObservatoryIntegrations() {

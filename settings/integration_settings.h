@@ -14,6 +14,9 @@ struct TAlpacaSettings {
   double UnsafeHumidity = 90;
   // The outside temperature must stay more than this many °C above the dew point.
   double DewMargin = 2.0;
+  // Names besides IP addresses and "localhost" that clients reach the server by (comma-
+  // separated); a request to another name is refused.
+  std::string Hosts;
   bool operator==(const TAlpacaSettings&) const = default;
 };
 
@@ -36,6 +39,13 @@ struct TWebSettings {
   int Port = 8080;
   // The address the page is served on; 0.0.0.0 opens it to the network.
   std::string Bind = "127.0.0.1";
+  // Names besides IP addresses and "localhost" that browsers reach the page by (comma-
+  // separated: a reverse proxy's name); a request to another name is refused.
+  std::string Hosts;
+  // The page is reached over HTTPS (a TLS proxy in front): its cookie goes over HTTPS only.
+  bool Secure = false;
+  // A reverse proxy in front names the client in X-Forwarded-For (log lines, login waits).
+  bool TrustProxy = false;
   bool operator==(const TWebSettings&) const = default;
 };
 

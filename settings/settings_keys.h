@@ -71,6 +71,12 @@ inline constexpr char kBind[] = "Bind";
 inline constexpr char kUnsafeHumidity[] = "UnsafeHumidity";
 inline constexpr char kDewMargin[] = "DewMargin";
 inline constexpr char kTopic[] = "Topic";
+// "Web" and "Alpaca": the names, besides IP addresses and localhost, the server answers to.
+inline constexpr char kHosts[] = "Hosts";
+// "Web": the page is reached through a TLS proxy (its cookie marked Secure).
+inline constexpr char kSecure[] = "Secure";
+// "Web": the client's address is believed from a reverse proxy's X-Forwarded-For.
+inline constexpr char kTrustProxy[] = "TrustProxy";
 // "COM": a device path that stands in place of the port number ("/dev/ttyUSB0",
 // "/dev/serial/by-id/usb-..."); empty or missing: the port number, as before.
 inline constexpr char kDevice[] = "Device";
@@ -106,9 +112,13 @@ inline constexpr int kDefaultAlpacaPort = 11111;
 inline constexpr char kDefaultAlpacaBind[] = "127.0.0.1";
 inline constexpr double kDefaultUnsafeHumidity = 90;  // %
 inline constexpr double kDefaultDewMargin = 2.0;      // °C above the dew point
+inline constexpr char kDefaultAlpacaHosts[] = "";
 inline constexpr bool kDefaultWebEnabled = false;
 inline constexpr int kDefaultWebPort = 8080;
 inline constexpr char kDefaultWebBind[] = "127.0.0.1";
+inline constexpr char kDefaultWebHosts[] = "";
+inline constexpr bool kDefaultWebSecure = false;
+inline constexpr bool kDefaultWebTrustProxy = false;
 inline constexpr bool kDefaultMqttEnabled = false;
 inline constexpr char kDefaultMqttHost[] = "127.0.0.1";
 inline constexpr int kDefaultMqttPort = 1883;

@@ -125,7 +125,8 @@ TAlpacaSettings TSettingsSnapshot::ReadAlpaca() const {
           ini_.ReadInteger(keys::kAlpaca, keys::kPort, keys::kDefaultAlpacaPort),
           ini_.ReadString(keys::kAlpaca, keys::kBind, keys::kDefaultAlpacaBind),
           ini_.ReadFloat(keys::kAlpaca, keys::kUnsafeHumidity, keys::kDefaultUnsafeHumidity),
-          ini_.ReadFloat(keys::kAlpaca, keys::kDewMargin, keys::kDefaultDewMargin)};
+          ini_.ReadFloat(keys::kAlpaca, keys::kDewMargin, keys::kDefaultDewMargin),
+          ini_.ReadString(keys::kAlpaca, keys::kHosts, keys::kDefaultAlpacaHosts)};
 }
 
 TMqttSettings TSettingsSnapshot::ReadMqtt() const {
@@ -140,7 +141,10 @@ TMqttSettings TSettingsSnapshot::ReadMqtt() const {
 TWebSettings TSettingsSnapshot::ReadWeb() const {
   return {ini_.ReadBool(keys::kWeb, keys::kEnabled, keys::kDefaultWebEnabled),
           ini_.ReadInteger(keys::kWeb, keys::kPort, keys::kDefaultWebPort),
-          ini_.ReadString(keys::kWeb, keys::kBind, keys::kDefaultWebBind)};
+          ini_.ReadString(keys::kWeb, keys::kBind, keys::kDefaultWebBind),
+          ini_.ReadString(keys::kWeb, keys::kHosts, keys::kDefaultWebHosts),
+          ini_.ReadBool(keys::kWeb, keys::kSecure, keys::kDefaultWebSecure),
+          ini_.ReadBool(keys::kWeb, keys::kTrustProxy, keys::kDefaultWebTrustProxy)};
 }
 
 }  // namespace vesk

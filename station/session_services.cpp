@@ -141,7 +141,7 @@ class RunningServices final : public SessionServices {
         integrations_(settings.alpaca, settings.mqtt, Options(std::move(log))) {
     integrations_.SetStatusListener([this](const std::string&) { TellStatus(); });
     if (web_.Enabled) {
-      webServer_.emplace(forWeb_, station.ChemExec());
+      webServer_.emplace(forWeb_, station.ChemExec(), settings.web);
     }
   }
 

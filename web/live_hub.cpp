@@ -9,6 +9,13 @@ std::string LiveHub::Event(const std::string& json) {
   return "data: " + json + "\n\n";
 }
 
+bool LiveHub::Room() {
+  std::lock_guard lock(mutex_);
+  // An empty piece sends nothing: it asks whether the connection is still there.
+  std::erase_if(listeners_, [](const PushPiece& push) { return !push(std::string()); });
+  return listeners_.size() < most_;
+}
+
 void LiveHub::Attach(PushPiece push) {
   std::lock_guard lock(mutex_);
   // A comment first, so the browser knows at once that the stream is open.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +14,14 @@ namespace vesk {
 // client. Any thread.
 class LiveHub {
  public:
+  // Live pages at once: each holds a connection and a few events waiting for it.
+  static constexpr std::size_t kMostListeners = 128;
+
+  explicit LiveHub(std::size_t mostListeners = kMostListeners) : most_(mostListeners) {}
+
+  // Whether a new listener may come: fewer than the most listen (those whose connection ended
+  // are forgotten first). Two pages asking at once may both be let in.
+  bool Room();
   // The newest event goes to the new listener at once.
   void Attach(PushPiece push);
   // A poll's state in two steps: kept as the newest, then (on the server's thread) its
@@ -27,6 +36,7 @@ class LiveHub {
  private:
   static std::string Event(const std::string& json);
 
+  const std::size_t most_;
   mutable std::mutex mutex_;  // protects everything below
   std::string latest_;
   std::vector<PushPiece> listeners_;

@@ -11,6 +11,10 @@ constexpr char kCookieName[] = "vesk_session";
 
 WebLogins::WebLogins(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+WebLogins::Clock::duration WebLogins::Wait(const std::string& client, Clock::time_point now) const {
+  return delays_.Wait(client, now);
+}
+
 bool WebLogins::PasswordSet() const {
   return ReadPasswordHash(folder_).has_value();
 }
@@ -21,31 +25,18 @@ WebLogins::Result WebLogins::Login(const std::string& client, const std::string&
   if (!stored) {
     return {403, "No password is set: the page is read-only", {}, {}};
   }
-  {
-    std::lock_guard lock(mutex_);
-    const auto found = failures_.find(client);
-    if (found != failures_.end() && found->second.count >= kFailuresAllowed) {
-      if (now - found->second.last < kLockout) {
-        return {429, "Too many failed logins: try again in 15 minutes", {}, {}};
-      }
-      failures_.erase(found);
-    }
-  }
   // Slow on purpose (the hash's cost), outside the lock.
   if (!VerifyPassword(*stored, password)) {
-    std::lock_guard lock(mutex_);
-    Failures& failures = failures_[client];
-    ++failures.count;
-    failures.last = now;
+    delays_.Failed(client, now);
     return {401, "Wrong password", {}, {}};
   }
+  delays_.Succeeded(client);
   Result result;
   result.token = RandomToken();
   result.csrf = RandomToken();
   std::lock_guard lock(mutex_);
-  failures_.erase(client);
   std::erase_if(sessions_, [now](const auto& entry) { return entry.second.ends <= now; });
-  sessions_[result.token] = {result.csrf, now + kSessionLife};
+  sessions_[result.token] = {result.csrf, now + kSessionLife, now, *stored};
   return result;
 }
 
@@ -53,12 +44,23 @@ std::optional<std::string> WebLogins::CsrfOf(const std::string& token, Clock::ti
   if (token.empty()) {
     return std::nullopt;
   }
+  const auto stored = ReadPasswordHash(folder_);
   std::lock_guard lock(mutex_);
   const auto found = sessions_.find(token);
-  if (found == sessions_.end() || found->second.ends <= now) {
+  if (found == sessions_.end()) {
     return std::nullopt;
   }
-  return found->second.csrf;
+  Session& session = found->second;
+  if (!stored || *stored != session.hash) {
+    sessions_.clear();  // a new password (or none): every session ends
+    return std::nullopt;
+  }
+  if (session.ends <= now || now - session.used >= kSessionIdle) {
+    sessions_.erase(found);
+    return std::nullopt;
+  }
+  session.used = now;
+  return session.csrf;
 }
 
 void WebLogins::Logout(const std::string& token) {
@@ -82,9 +84,9 @@ std::string SessionCookie(const std::string& cookieHeader) {
   return {};
 }
 
-std::string SessionCookieHeader(const std::string& token) {
+std::string SessionCookieHeader(const std::string& token, bool secure) {
   return std::string(kCookieName) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict" +
-         (token.empty() ? "; Max-Age=0" : "");
+         (secure ? "; Secure" : "") + (token.empty() ? "; Max-Age=0" : "");
 }
 
 }  // namespace vesk

@@ -1,15 +1,19 @@
 #include "web/web_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <variant>
 
 #include "common/date_time_pattern.h"
 #include "common/event_log.h"
 #include "common/json_text.h"
 #include "history/csv_export.h"
+#include "http/host_rules.h"
 #include "plots/time_window.h"
+#include "web/forwarded_client.h"
 #include "web/log_tail.h"
 #include "web/metrics_text.h"
+#include "web/page_headers.h"
 #include "web/web_assets.h"
 #include "web/web_json.h"
 #include "web/web_operation.h"
@@ -19,11 +23,16 @@ namespace vesk {
 namespace {
 
 // One turn of a download on the session's thread looks at this many records at most and
-// writes this many lines at most (about 2 ms of formatting), so a poll never waits behind it.
+// writes this many lines at most (well under a millisecond of formatting, about 100 KB), so a
+// poll never waits behind it and a client that stops reading holds no more than that.
 constexpr std::size_t kRecordsPerTurn = 65536;
-constexpr std::size_t kLinesPerTurn = 4096;
+constexpr std::size_t kLinesPerTurn = 1024;
+// Downloads at once; each holds a piece in memory while its client reads it.
+constexpr std::size_t kMostDownloads = 4;
 // A browser keeps its connection between the page's requests for this long.
 constexpr std::chrono::seconds kKeepAlive{30};
+// Pages, their event streams and downloads at once; a few browsers never need more.
+constexpr std::size_t kConnections = 256;
 
 HttpResponse Json(int status, const nlohmann::json& body) {
   HttpResponse response;
@@ -42,8 +51,24 @@ HttpServer::Limits Limits() {
   HttpServer::Limits limits;
   limits.idle = kKeepAlive;
   limits.largestBody = 16 * 1024;
+  limits.connections = kConnections;
   return limits;
 }
+
+// A request's answer, given once: a job that raised after answering is not answered again.
+class OnceReply {
+ public:
+  explicit OnceReply(HttpReply reply) : reply_(std::move(reply)) {}
+  void Give(HttpResponse response) {
+    if (!given_.exchange(true)) {
+      reply_(std::move(response));
+    }
+  }
+
+ private:
+  const HttpReply reply_;
+  std::atomic<bool> given_{false};
+};
 
 HttpResponse Busy() {
   HttpResponse response = Error(503, "The station is busy: ask again in a moment");
@@ -55,14 +80,25 @@ HttpResponse Busy() {
 
 // The walk of one download through the history.
 struct WebServer::CsvWalk {
+  explicit CsvWalk(std::shared_ptr<std::atomic<std::size_t>> count) : downloads(std::move(count)) {}
+  ~CsvWalk() { --*downloads; }
+  CsvWalk(const CsvWalk&) = delete;
+  CsvWalk& operator=(const CsvWalk&) = delete;
+
+  // The count of downloads under way, which this one is part of until it ends.
+  const std::shared_ptr<std::atomic<std::size_t>> downloads;
   CsvParams range;
   std::size_t next = 0;
   bool headerSent = false;
   CsvLineWriter lines;
 };
 
-WebServer::WebServer(WebStation& station, const std::filesystem::path& folder)
+WebServer::WebServer(WebStation& station, const std::filesystem::path& folder,
+                     const TWebSettings& settings)
     : station_(station),
+      hosts_(HostNames(settings.Hosts)),
+      secure_(settings.Secure),
+      trustProxy_(settings.TrustProxy),
       logins_(folder),
       http_([this](HttpRequest request,
                    HttpReply reply) { Handle(std::move(request), std::move(reply)); },
@@ -88,12 +124,24 @@ void WebServer::Publish(const WebLiveState& state) {
   http_.Post([this, json] { hub_.Send(*json); });
 }
 
-bool WebServer::OnSession(std::function<void()> job) {
-  return station_.Post([alive = std::weak_ptr<bool>(alive_), job = std::move(job)] {
-    if (!alive.expired()) {
-      job();
-    }
-  });
+bool WebServer::OnSession(HttpReply reply, std::function<void(const HttpReply& respond)> job) {
+  auto once = std::make_shared<OnceReply>(std::move(reply));
+  const bool taken =
+      station_.Post([alive = std::weak_ptr<bool>(alive_), once, job = std::move(job)] {
+        if (alive.expired()) {
+          return;
+        }
+        try {
+          job([once](HttpResponse response) { once->Give(std::move(response)); });
+        } catch (const std::exception& e) {
+          WriteLog(std::string("Web page: a request failed: ") + e.what());
+          once->Give(Error(500, std::string("The station failed to answer: ") + e.what()));
+        }
+      });
+  if (!taken) {
+    once->Give(Busy());
+  }
+  return taken;
 }
 
 void WebServer::Later(std::function<void()> job) {
@@ -104,12 +152,37 @@ void WebServer::Later(std::function<void()> job) {
   });
 }
 
+std::optional<HttpResponse> WebServer::Refusal(const HttpRequest& request) const {
+  const std::string host = request.Header("host");
+  if (!HostAllowed(host, hosts_)) {
+    return Error(421,
+                 "This page answers to its IP addresses, localhost and the names in the "
+                 "settings' \"Web\" \"Hosts\" only");
+  }
+  if (request.method == "POST" && CrossOrigin(request.Header("origin"), host)) {
+    WriteLog("Web page: a change sent by another site refused, from " + request.client);
+    return Error(403, "A change must come from the station's own page");
+  }
+  return std::nullopt;
+}
+
 void WebServer::Handle(HttpRequest request, HttpReply reply) {
+  request.client = ClientAddress(request, trustProxy_);
+  reply = [reply = std::move(reply),
+           api = request.path.starts_with("/api/")](HttpResponse response) {
+    AddPageHeaders(response, api);
+    reply(std::move(response));
+  };
+  if (auto refusal = Refusal(request)) {
+    reply(std::move(*refusal));
+    return;
+  }
   if (request.method == "POST") {
     Change(request, std::move(reply));
     return;
   }
-  if (request.method != "GET") {
+  // HEAD is answered as GET; the server sends the header alone.
+  if (request.method != "GET" && request.method != "HEAD") {
     reply(Error(405, "This address takes GET only"));
     return;
   }
@@ -129,6 +202,12 @@ void WebServer::Handle(HttpRequest request, HttpReply reply) {
     return;
   }
   if (path == "/api/events") {
+    if (!hub_.Room()) {
+      HttpResponse busy = Error(503, "Too many live pages are open: ask again in a moment");
+      busy.headers.emplace_back("Retry-After", "10");
+      reply(std::move(busy));
+      return;
+    }
     HttpResponse response;
     response.contentType = "text/event-stream";
     response.headers.emplace_back("Cache-Control", "no-store");
@@ -175,9 +254,7 @@ void WebServer::Series(const std::string& query, HttpReply reply) {
     return;
   }
   const SeriesParams params = std::get<SeriesParams>(parsed);
-  auto answer = std::make_shared<HttpReply>(std::move(reply));
-  const bool taken = OnSession([this, params, answer] {
-    const HttpReply respond = std::move(*answer);
+  OnSession(std::move(reply), [this, params](const HttpReply& respond) {
     const TWindowButton& button = kWindowButtons[params.window];
     const TTimeRange range = TimeWindowRange(Now(), button.MinX, button.MaxX);
     TPlotWindow window;
@@ -197,9 +274,6 @@ void WebServer::Series(const std::string& query, HttpReply reply) {
     response.body += ",\"series\":" + SeriesJsonText(plot, flags) + "}";
     respond(std::move(response));
   });
-  if (!taken) {
-    (*answer)(Busy());
-  }
 }
 
 void WebServer::Csv(const std::string& query, HttpReply reply) {
@@ -208,7 +282,14 @@ void WebServer::Csv(const std::string& query, HttpReply reply) {
     reply(Error(400, error->text));
     return;
   }
-  auto walk = std::make_shared<CsvWalk>();
+  if (++*downloads_ > kMostDownloads) {
+    --*downloads_;
+    HttpResponse busy = Error(503, "Too many downloads at once: ask again in a moment");
+    busy.headers.emplace_back("Retry-After", "5");
+    reply(std::move(busy));
+    return;
+  }
+  auto walk = std::make_shared<CsvWalk>(downloads_);
   walk->range = std::get<CsvParams>(parsed);
   HttpResponse response;
   // The header line holds "°" as the byte 0xB0, as every export of the history does.
@@ -221,51 +302,81 @@ void WebServer::Csv(const std::string& query, HttpReply reply) {
     Later([this, walk, give = std::move(give)] { CsvTurn(walk, give); });
   };
   // Taken as a request first, so that a full queue answers 503 before any byte is sent.
-  auto answer =
-      std::make_shared<std::pair<HttpReply, HttpResponse>>(std::move(reply), std::move(response));
-  if (!OnSession([answer] { answer->first(std::move(answer->second)); })) {
-    answer->first(Busy());
-  }
+  auto ready = std::make_shared<HttpResponse>(std::move(response));
+  OnSession(std::move(reply), [ready](const HttpReply& respond) { respond(std::move(*ready)); });
 }
 
 void WebServer::Metrics(HttpReply reply) {
-  auto answer = std::make_shared<HttpReply>(std::move(reply));
-  const bool taken = OnSession([this, answer] {
+  OnSession(std::move(reply), [this](const HttpReply& respond) {
     StationMetrics metrics = station_.Metrics();
     metrics.webConnections = http_.OpenConnections();
     HttpResponse response;
     response.contentType = kMetricsContentType;
     response.body = MetricsText(metrics);
     response.headers.emplace_back("Cache-Control", "no-store");
-    (*answer)(std::move(response));
+    respond(std::move(response));
   });
-  if (!taken) {
-    (*answer)(Busy());
-  }
 }
 
 void WebServer::CsvTurn(const std::shared_ptr<CsvWalk>& walk, GivePiece give) {
   std::string text;
-  if (!walk->headerSent) {
-    text = std::string(kCsvHeader) + "\r\n";
-    walk->headerSent = true;
+  bool more = false;
+  try {
+    text = CsvPiece(*walk);
+    more = walk->next < station_.History().size();
+  } catch (const std::exception& e) {
+    // The header is gone: the download is broken off, and the session goes on.
+    WriteLog(std::string("Web page: a download failed: ") + e.what());
+    give(std::nullopt);
+    return;
   }
-  const TTinfosRec& history = station_.History();
-  const std::size_t end = std::min(history.size(), walk->next + kRecordsPerTurn);
-  for (std::size_t lines = 0; walk->next < end && lines < kLinesPerTurn; ++walk->next) {
-    const TinfosRec& rec = history[walk->next];
-    if (rec.Date >= walk->range.from && rec.Date < walk->range.before) {
-      walk->lines.Append(text, rec);
-      ++lines;
-    }
-  }
-  if (text.empty() && walk->next < history.size()) {
+  if (text.empty() && more) {
     // Nothing in range yet: the thread is let go between turns (an empty piece would end the
     // download).
     Later([this, walk, give = std::move(give)] { CsvTurn(walk, give); });
     return;
   }
   give(std::move(text));
+}
+
+std::string WebServer::CsvPiece(CsvWalk& walk) const {
+  std::string text;
+  if (!walk.headerSent) {
+    text = std::string(kCsvHeader) + "\r\n";
+    walk.headerSent = true;
+  }
+  const TTinfosRec& history = station_.History();
+  const std::size_t end = std::min(history.size(), walk.next + kRecordsPerTurn);
+  for (std::size_t lines = 0; walk.next < end && lines < kLinesPerTurn; ++walk.next) {
+    const TinfosRec& rec = history[walk.next];
+    if (rec.Date >= walk.range.from && rec.Date < walk.range.before) {
+      walk.lines.Append(text, rec);
+      ++lines;
+    }
+  }
+  return text;
+}
+
+void WebServer::Login(const std::string& client, std::string password, HttpReply reply) {
+  const auto now = WebLogins::Clock::now();
+  checks_.Post(now + logins_.Wait(client, now), [this, client, password = std::move(password),
+                                                 reply = std::move(reply)] {
+    try {
+      const WebLogins::Result result = logins_.Login(client, password, WebLogins::Clock::now());
+      if (result.status != 200) {
+        WriteLog("Web page: failed login from " + client);
+        reply(Error(result.status, result.error));
+        return;
+      }
+      WriteLog("Web page: login from " + client);
+      HttpResponse response = Json(200, {{"csrf", result.csrf}});
+      response.headers.emplace_back("Set-Cookie", SessionCookieHeader(result.token, secure_));
+      reply(std::move(response));
+    } catch (const std::exception& e) {
+      WriteLog(std::string("Web page: a login failed: ") + e.what());
+      reply(Error(500, std::string("The station failed to answer: ") + e.what()));
+    }
+  });
 }
 
 void WebServer::Change(const HttpRequest& request, HttpReply reply) {
@@ -282,17 +393,7 @@ void WebServer::Change(const HttpRequest& request, HttpReply reply) {
   const auto now = WebLogins::Clock::now();
   if (request.path == "/api/login") {
     const std::string* password = FindParam(*params, "password", false);
-    const WebLogins::Result result =
-        logins_.Login(request.client, password ? *password : std::string(), now);
-    if (result.status != 200) {
-      WriteLog("Web page: failed login from " + request.client);
-      reply(Error(result.status, result.error));
-      return;
-    }
-    WriteLog("Web page: login from " + request.client);
-    HttpResponse response = Json(200, {{"csrf", result.csrf}});
-    response.headers.emplace_back("Set-Cookie", SessionCookieHeader(result.token));
-    reply(std::move(response));
+    Login(request.client, password ? *password : std::string(), std::move(reply));
     return;
   }
   if (request.path != "/api/logout" && request.path != "/api/operation") {
@@ -318,7 +419,7 @@ void WebServer::Change(const HttpRequest& request, HttpReply reply) {
   if (request.path == "/api/logout") {
     logins_.Logout(token);
     HttpResponse response = Json(200, {{"result", "Logged out"}});
-    response.headers.emplace_back("Set-Cookie", SessionCookieHeader(""));
+    response.headers.emplace_back("Set-Cookie", SessionCookieHeader("", secure_));
     reply(std::move(response));
     return;
   }
@@ -331,10 +432,9 @@ void WebServer::Operation(const HttpRequest& request, const FormParams& params, 
     reply(Error(400, error->text));
     return;
   }
-  auto answer = std::make_shared<HttpReply>(std::move(reply));
-  const bool taken = OnSession(
-      [this, operation = std::get<WebOperation>(parsed), client = request.client, answer] {
-        const HttpReply respond = std::move(*answer);
+  const bool taken =
+      OnSession(std::move(reply), [this, operation = std::get<WebOperation>(parsed),
+                                   client = request.client](const HttpReply& respond) {
         WriteLog("Web page: " + operation.Text() + ", from " + client);
         try {
           respond(Json(200, {{"result", station_.Operate(operation)}}));
@@ -349,7 +449,6 @@ void WebServer::Operation(const HttpRequest& request, const FormParams& params, 
   if (!taken) {
     WriteLog("Web page: " + std::get<WebOperation>(parsed).Text() +
              " refused, the station is busy, from " + request.client);
-    (*answer)(Busy());
   }
 }
 

@@ -146,7 +146,8 @@ void ObservatoryGroup::ShowProblem(const QString& text) {
 }
 
 void ObservatoryGroup::ButtonApplyObservatoryClick() {
-  TAlpacaSettings alpaca;
+  // What the group has no field for ("Hosts") stays as stored.
+  TAlpacaSettings alpaca = alpaca_;
   TMqttSettings mqtt;
   QString problem;
   if (!ReadFields(alpaca, mqtt, problem)) {

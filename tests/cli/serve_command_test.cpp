@@ -2,13 +2,16 @@
 // reconnection, crashes and the program folder's lock.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <poll.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <csignal>
 #include <cstring>
@@ -23,7 +26,9 @@
 #include "history/history_format.h"
 #include "history/history_load.h"
 #include "settings/settings_file.h"
+#include "tests/cli/abuse_clients.h"
 #include "tests/cli/cli_run.h"
+#include "tests/support/free_port.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_folder.h"
@@ -382,6 +387,84 @@ TEST_F(Serve, PagesFloodingTheStationNeverHoldItsPolls) {
   for (auto at = first + 1; at != history.end(); ++at) {
     EXPECT_LE((*at - at[-1]) * 86400, 1.5) << "record " << (at - history.begin());
   }
+}
+
+// Abuse from 127.0.0.1 while serve polls every second with its descriptors cut to 256: pages
+// of other sites (a foreign Host, a cross-site login), a flood of wrong logins, then slow
+// headers and event streams nobody reads, past every cap. Each is turned away as it should
+// be, every poll comes within a period and a half of the one before, Alpaca answers
+// throughout, and the history is still saved.
+TEST_F(Serve, AbuseNeverHoldsThePollsNorAlpaca) {
+  const int webPort = test::FreeLoopbackPort();
+  const int alpacaPort = test::FreeLoopbackPort();
+  std::ofstream(folder / "VeskLevel.ini")
+      << "[Misc]\r\nReconnectPeriod=0.2\r\nSavePeriod=2\r\n[Web]\r\nEnabled=1\r\nPort=" << webPort
+      << "\r\n[Alpaca]\r\nEnabled=1\r\nPort=" << alpacaPort << "\r\n";
+  WritePasswordHash(folder.path(), HashPassword("dome key"));
+  startBoard();
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  startServe(1, {"--json"}, "1");  // serve keeps the lowered limit
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_TRUE(readUntil([&] { return printed.readings.size() >= 2; }));
+  test::Prober alpaca(alpacaPort, "/api/v1/safetymonitor/0/issafe");
+  const auto pollsUntil = [this](const auto& done) {
+    return readUntil(done, std::chrono::milliseconds(1500));
+  };
+  const auto form = "application/x-www-form-urlencoded";
+
+  httplib::Client page("127.0.0.1", webPort);
+  EXPECT_EQ(page.Get("/api/live", {{"Host", "evil.example"}})->status, 421);
+  EXPECT_EQ(page.Post("/api/login", {{"Origin", "http://evil.example"}}, "password=dome+key", form)
+                ->status,
+            403);
+
+  // Four guessers at once, two guesses each: their waits grow, the polls go on.
+  std::atomic<int> guessed = 0;
+  std::atomic<int> refused = 0;
+  {
+    std::vector<std::jthread> guessers;
+    for (int i = 0; i < 4; ++i) {
+      guessers.emplace_back([&] {
+        httplib::Client guesser("127.0.0.1", webPort);
+        guesser.set_read_timeout(40, 0);
+        for (int n = 0; n < 2; ++n) {
+          const auto answer = guesser.Post("/api/login", "password=wrong", form);
+          refused += answer && answer->status == 401 ? 1 : 0;
+        }
+        ++guessed;
+      });
+    }
+    ASSERT_TRUE(pollsUntil([&] { return guessed == 4; }))
+        << "a poll came more than 1.5 s after the one before";
+  }
+  EXPECT_EQ(refused, 8);
+
+  {
+    const test::HeldConnections slow(webPort, 40, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    const test::HeldConnections streams(webPort, 200,
+                                        "GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    httplib::Client late("127.0.0.1", webPort);
+    const auto busy = late.Get("/api/live");
+    EXPECT_TRUE(busy && busy->status == 503) << "past the cap";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    ASSERT_TRUE(pollsUntil([&] { return std::chrono::steady_clock::now() >= end; }))
+        << "a poll came more than 1.5 s after the one before";
+  }
+  const std::map<int, int> answers = alpaca.Stop();
+  EXPECT_EQ(answers.size(), 1u) << "Alpaca answered something else than 200";
+  EXPECT_GT(answers.count(200) ? answers.at(200) : 0, 50);
+  EXPECT_EQ(stopServe(), 0);
+  EXPECT_EQ(printed.failures, 0);
+  const std::vector<std::string> texts = log(1);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Web page: failed login from 127.0.0.1"), 8);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                       "Web page: a change sent by another site refused, from 127.0.0.1"),
+            1);
+  EXPECT_GE(std::count(texts.begin(), texts.end(), "Data period recording OK -- each mins "), 3);
 }
 
 // A program folder whose file system fills up while serve runs (a small tmpfs): neither the

@@ -306,6 +306,38 @@ TEST(AlpacaHttp, DiscoveryAnswersOnLoopback) {
   EXPECT_EQ(json, nlohmann::json({{"AlpacaPort", rig.integrations().AlpacaPort()}}));
 }
 
+// A page of another site reaching the loopback server under the site's own name (DNS
+// rebinding) is refused before it can change anything; addresses, localhost and the names in
+// "Hosts" are answered.
+TEST(AlpacaHttp, OnlyAddressesLocalhostAndListedNamesAreAnswered) {
+  TAlpacaSettings alpaca = AlpacaRig::On();
+  alpaca.Hosts = "Dome.lan, camera.lan.";
+  AlpacaRig rig({}, alpaca);
+  rig.ConnectDevices();
+  const int port = rig.integrations().AlpacaPort();
+  const std::string connected = "/api/v1/safetymonitor/0/connected";
+  const struct {
+    const char* host;
+    int status;
+  } cases[] = {
+      {"127.0.0.1:11111", 200},
+      {"localhost", 200},
+      {"[::1]:11111", 200},
+      {"DOME.LAN:11111", 200},
+      {"camera.lan", 200},
+      {"evil.example", 421},
+      {"dome.lan.evil.example", 421},
+      {"127.0.0.1.evil.example", 421},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(test::HttpRequest(port, "GET", connected, {}, {}, c.host).status, c.status) << c.host;
+  }
+  const auto refused = test::HttpRequest(port, "PUT", connected, "Connected=false",
+                                         "application/x-www-form-urlencoded", "evil.example");
+  EXPECT_EQ(refused.status, 421);
+  EXPECT_EQ(ValueOf(rig.Get(connected)), true) << "still connected";
+}
+
 TEST(AlpacaHttp, APortInUseIsReported) {
   AlpacaRig first;
   TAlpacaSettings same = AlpacaRig::On();

@@ -22,7 +22,7 @@ class AlpacaRig {
   };
 
   static TAlpacaSettings On(double unsafeHumidity = 90, double dewMargin = 2.0) {
-    return {true, 0, "127.0.0.1", unsafeHumidity, dewMargin};
+    return {true, 0, "127.0.0.1", unsafeHumidity, dewMargin, ""};
   }
 
   explicit AlpacaRig(sim::BoardIdentity identity = {}, const TAlpacaSettings& alpaca = On());

@@ -25,7 +25,8 @@ const asio::ip::address kLoopback = asio::ip::make_address("127.0.0.1");
 }  // namespace
 
 HttpAnswer HttpRequest(int port, const std::string& method, const std::string& target,
-                       const std::string& body, const std::string& contentType) {
+                       const std::string& body, const std::string& contentType,
+                       const std::string& host) {
   asio::io_context io;
   asio::ip::tcp::socket socket(io);
   boost::system::error_code error;
@@ -34,7 +35,7 @@ HttpAnswer HttpRequest(int port, const std::string& method, const std::string& t
     return {};
   }
   http::request<http::string_body> request(http::string_to_verb(method), target, 11);
-  request.set(http::field::host, "127.0.0.1");
+  request.set(http::field::host, host);
   if (!contentType.empty()) {
     request.set(http::field::content_type, contentType);
   }

@@ -12,9 +12,11 @@ struct HttpAnswer {
   std::string body;
 };
 
-// One request on a connection of its own; a body goes with its content type.
+// One request on a connection of its own; a body goes with its content type, and the Host
+// header names host.
 HttpAnswer HttpRequest(int port, const std::string& method, const std::string& target,
-                       const std::string& body = {}, const std::string& contentType = {});
+                       const std::string& body = {}, const std::string& contentType = {},
+                       const std::string& host = "127.0.0.1");
 
 // Sends the bytes as they are, ends the sending side and reads until the server closes: for
 // bytes that are no HTTP. False when they could not all be sent.

@@ -31,14 +31,14 @@ TEST(IntegrationChecks, AlpacaValues) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
-      {{true, 0, "127.0.0.1", 90, 2}, "port must be from 1 to 65535"},
-      {{true, 65536, "127.0.0.1", 90, 2}, "port must be from 1 to 65535"},
-      {{true, 11111, "observatory.local", 90, 2}, "is not an IP address"},
-      {{true, 11111, "127.0.0.1", 0, 2}, "unsafe humidity"},
-      {{true, 11111, "127.0.0.1", 100.5, 2}, "unsafe humidity"},
-      {{true, 11111, "127.0.0.1", nan, 2}, "unsafe humidity"},
-      {{true, 11111, "127.0.0.1", 90, -0.5}, "dew margin"},
-      {{true, 11111, "127.0.0.1", 90, nan}, "dew margin"},
+      {{true, 0, "127.0.0.1", 90, 2, ""}, "port must be from 1 to 65535"},
+      {{true, 65536, "127.0.0.1", 90, 2, ""}, "port must be from 1 to 65535"},
+      {{true, 11111, "observatory.local", 90, 2, ""}, "is not an IP address"},
+      {{true, 11111, "127.0.0.1", 0, 2, ""}, "unsafe humidity"},
+      {{true, 11111, "127.0.0.1", 100.5, 2, ""}, "unsafe humidity"},
+      {{true, 11111, "127.0.0.1", nan, 2, ""}, "unsafe humidity"},
+      {{true, 11111, "127.0.0.1", 90, -0.5, ""}, "dew margin"},
+      {{true, 11111, "127.0.0.1", 90, nan, ""}, "dew margin"},
   };
   for (const Case& c : cases) {
     const auto problem = AlpacaSettingsProblem(c.settings);
@@ -46,7 +46,7 @@ TEST(IntegrationChecks, AlpacaValues) {
     EXPECT_THAT(*problem, HasSubstr(c.problem));
   }
   // The edges are allowed; so is a disabled server's, which is stored as it is.
-  EXPECT_EQ(AlpacaSettingsProblem({false, 65535, "::", 100, 0}), std::nullopt);
+  EXPECT_EQ(AlpacaSettingsProblem({false, 65535, "::", 100, 0, ""}), std::nullopt);
 }
 
 TEST(IntegrationChecks, MqttValues) {

@@ -95,7 +95,7 @@ class ObservatoryGroupTest : public QObject {
     Type(group, "EditDewMargin", QStringLiteral("1.5"));
     Apply(group);
     QCOMPARE(applied.count(), 2);
-    const TAlpacaSettings alpaca{true, 11112, "127.0.0.1", 90, 1.5};
+    const TAlpacaSettings alpaca{true, 11112, "127.0.0.1", 90, 1.5, ""};
     QCOMPARE(TSettingsFile(folder.path()).Read().ReadAlpaca(), alpaca);
     QCOMPARE(applied[1][0].value<TAlpacaSettings>(), alpaca);
     QCOMPARE(applied[1][2].toBool(), true);
@@ -105,6 +105,24 @@ class ObservatoryGroupTest : public QObject {
     Apply(group);
     QCOMPARE(applied.count(), 2);
     QCOMPARE(Status(group), QStringLiteral("Nothing changed."));
+  }
+
+  // "Hosts" is set by hand: a change of the group's fields keeps it, in the file and in
+  // what the restarted server is given.
+  void keepsWhatItHasNoFieldFor() {
+    test::TempFolder folder;
+    std::ofstream(folder / "VeskLevel.ini", std::ios::binary)
+        << "[Alpaca]\r\nEnabled=1\r\nHosts=dome.lan\r\n";
+    TSettingsFile store(folder.path());
+    ObservatoryGroup group(store);
+    QSignalSpy applied(&group, &ObservatoryGroup::applied);
+    Apply(group);
+    QCOMPARE(Status(group), QStringLiteral("Nothing changed."));
+    Type(group, "EditAlpacaPort", QStringLiteral("11112"));
+    Apply(group);
+    QCOMPARE(applied.count(), 1);
+    QCOMPARE(applied[0][0].value<TAlpacaSettings>().Hosts, std::string("dome.lan"));
+    QCOMPARE(TSettingsFile(folder.path()).Read().ReadAlpaca().Hosts, std::string("dome.lan"));
   }
 
   void badValuesAreRefusedAndNothingIsStored_data() {

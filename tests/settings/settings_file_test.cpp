@@ -211,7 +211,10 @@ TEST(SettingsFile, ObservatoryIntegrations) {
   TempFolder folder;
   {
     const TSettingsFile settings(folder.path());
-    EXPECT_EQ(settings.Read().ReadAlpaca(), (TAlpacaSettings{false, 11111, "127.0.0.1", 90, 2.0}));
+    EXPECT_EQ(settings.Read().ReadAlpaca(),
+              (TAlpacaSettings{false, 11111, "127.0.0.1", 90, 2.0, ""}));
+    EXPECT_EQ(settings.Read().ReadWeb(),
+              (TWebSettings{false, 8080, "127.0.0.1", "", false, false}));
     // An empty topic stands for vesk/<serial number>.
     EXPECT_EQ(settings.Read().ReadMqtt(), (TMqttSettings{false, "127.0.0.1", 1883, "", "", ""}));
   }
@@ -222,15 +225,19 @@ TEST(SettingsFile, ObservatoryIntegrations) {
   std::ofstream(file, std::ios::binary)
       << "[FTP]\r\nPass=\r\n"
          "[alpaca]\r\nenabled=1\r\nPORT=0x2B67\r\nBind=0.0.0.0\r\nUnsafeHumidity=85.5\r\n"
-         "DewMargin=abc\r\n"
+         "DewMargin=abc\r\nHosts=Dome.lan, camera.lan\r\n"
+         "[Web]\r\nEnabled=1\r\nHosts=vesk.example.org\r\nSecure=1\r\nTrustProxy=1\r\n"
          "[Mqtt]\r\nEnabled=1\r\nHost=broker.local\r\nPort=8883\r\nUser=vesk\r\n"
          "Pass=s3cret\r\nTopic=observatory/camera\r\n";
 #ifndef _WIN32
   ::chmod(file.c_str(), 0644);
 #endif
   TSettingsFile settings(folder.path());
-  EXPECT_EQ(settings.Read().ReadAlpaca(), (TAlpacaSettings{true, 11111, "0.0.0.0", 85.5, 2.0}))
+  EXPECT_EQ(settings.Read().ReadAlpaca(),
+            (TAlpacaSettings{true, 11111, "0.0.0.0", 85.5, 2.0, "Dome.lan, camera.lan"}))
       << "a malformed margin reads as its default";
+  EXPECT_EQ(settings.Read().ReadWeb(),
+            (TWebSettings{true, 8080, "127.0.0.1", "vesk.example.org", true, true}));
   EXPECT_EQ(settings.Read().ReadMqtt(),
             (TMqttSettings{true, "broker.local", 8883, "vesk", "s3cret", "observatory/camera"}));
 
@@ -245,7 +252,7 @@ TEST(SettingsFile, ObservatoryIntegrationsWritten) {
   const auto file = folder / "VeskLevel.ini";
   std::ofstream(file, std::ios::binary) << "[COM]\r\nValue=4\r\n; kept\r\n[Alpaca]\r\nOwn=1\r\n";
   TSettingsFile settings(folder.path());
-  const TAlpacaSettings alpaca{true, 11112, "0.0.0.0", 80.5, 1.5};
+  const TAlpacaSettings alpaca{true, 11112, "0.0.0.0", 80.5, 1.5, ""};
   const TMqttSettings mqtt{true, "broker.local", 8883, "vesk", "p=ss;word", "observatory/cam"};
   settings.WriteIntegrations(alpaca, mqtt);
   EXPECT_EQ(settings.Read().ReadAlpaca(), alpaca);
@@ -290,7 +297,7 @@ const std::pair<const char*, std::function<bool(TSettingsFile&)>> kEveryWriter[]
     {"WriteComDevice", [](TSettingsFile& f) { return f.WriteComDevice("/dev/ttyUSB0"); }},
     {"WriteIntegrations",
      [](TSettingsFile& f) {
-       return f.WriteIntegrations({true, 11112, "0.0.0.0", 80, 1.5},
+       return f.WriteIntegrations({true, 11112, "0.0.0.0", 80, 1.5, ""},
                                   {true, "broker.local", 1883, "", "", ""});
      }},
     {"SaveSettings",

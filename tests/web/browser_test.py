@@ -81,6 +81,11 @@ def main():
         driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
         # A reader whose browser writes German dates ("12.05.26").
         driver.execute_cdp_cmd("Emulation.setLocaleOverride", {"locale": "de-DE"})
+        # Whatever the page's Content-Security-Policy would block, counted from the start.
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.blocked = [];
+            document.addEventListener('securitypolicyviolation',
+              (e) => window.blocked.push(e.violatedDirective + ' ' + e.blockedURI));"""})
         driver.get(base + "/")
         paint = driver.execute_script(
             "const p = performance.getEntriesByName('first-contentful-paint')[0];"
@@ -175,6 +180,8 @@ def main():
         assert status == 403, "a change without its token answered %s" % status
         with open(record) as orders:
             assert "A0 00" not in orders.read().split("\n"), "the refused change reached the board"
+        blocked = driver.execute_script("return window.blocked;")
+        assert blocked == [], "the page's own policy blocked %s" % blocked
         print("browser test passed")
         return 0
     finally:

@@ -15,6 +15,7 @@
 #include "history/csv_export.h"
 #include "history/synthetic_history.h"
 #include "plots/series_values.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/session_thread.h"
 #include "tests/support/temp_folder.h"
 #include "web/log_tail.h"
@@ -35,7 +36,18 @@ class HistoryStation final : public WebStation {
     thread_.queue().Post(std::move(job));
   }
   SessionQueue& queue() { return thread_.queue(); }
-  const TTinfosRec& History() const override { return history_; }
+  const TTinfosRec& History() const override {
+    if (++reads_ == failingRead_) {
+      throw std::runtime_error("the history is unreadable");
+    }
+    return history_;
+  }
+  // The read of the history that raises from now on (1 the next), 0 none.
+  void FailRead(int read) {
+    reads_ = 0;
+    failingRead_ = read;
+  }
+  const TTinfosRec& Records() const { return history_; }
   TSeriesFlags Flags() const override { return {true, true, true, false}; }
   std::string Operate(const WebOperation& operation) override {
     if (operation.kind == WebOperation::Kind::Focus) {
@@ -60,20 +72,22 @@ class HistoryStation final : public WebStation {
 
  private:
   TTinfosRec history_;
+  mutable std::atomic<int> reads_ = 0;
+  std::atomic<int> failingRead_ = 0;
   test::SessionThread thread_;  // last: its jobs end before the history goes
 };
 
 class WebRig {
  public:
-  explicit WebRig(TTinfosRec history)
-      : station_(std::move(history)), server_(station_, folder_.path()) {
+  explicit WebRig(TTinfosRec history, const TWebSettings& settings = {})
+      : station_(std::move(history)), server_(station_, folder_.path(), settings) {
     EXPECT_FALSE(server_.Start("127.0.0.1", 0));
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_.Port());
     client_->set_read_timeout(10, 0);
   }
   httplib::Result Get(const std::string& target) { return client_->Get(target.c_str()); }
   WebServer& server() { return server_; }
-  const TTinfosRec& history() { return station_.History(); }
+  const TTinfosRec& history() { return station_.Records(); }
   HistoryStation& station() { return station_; }
   const std::filesystem::path& folder() const { return folder_.path(); }
   httplib::Client& client() { return *client_; }
@@ -183,6 +197,34 @@ TEST(WebServer, MetricsAreTheStationsInPrometheusTextFormat) {
   std::promise<std::thread::id> session;
   rig.station().queue().Post([&session] { session.set_value(std::this_thread::get_id()); });
   EXPECT_EQ(rig.station().metricsThread, session.get_future().get());
+}
+
+// A job that raises on the session's thread is answered 500, a download under way is broken off
+// (never ended as if whole), each is logged, and the session goes on with what follows.
+TEST(WebServer, AFailedJobIsAnswered500AndTheSessionGoesOn) {
+  test::TempFolder logs;
+  const test::LogCapture log(logs.path());
+  WebRig rig(RecentHistory(4.5));
+  rig.station().FailRead(1);
+  auto series = rig.Get("/api/series?window=1h&columns=50");
+  ASSERT_TRUE(series);
+  EXPECT_EQ(series->status, 500);
+  EXPECT_EQ(nlohmann::json::parse(series->body)["error"],
+            "The station failed to answer: the history is unreadable");
+
+  rig.station().FailRead(3);  // in the download's second turn
+  auto csv = rig.Get("/api/history.csv");
+  EXPECT_FALSE(csv) << "a download broken off is no download: " << csv->body.size() << " bytes";
+
+  rig.station().FailRead(0);
+  auto again = rig.Get("/api/series?window=1h&columns=50");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200);
+  const auto texts = log.texts();
+  for (const char* line : {"Web page: a request failed: the history is unreadable",
+                           "Web page: a download failed: the history is unreadable"}) {
+    EXPECT_NE(std::find(texts.begin(), texts.end(), line), texts.end()) << line;
+  }
 }
 
 // Each series holds at most four points per column (first, lowest, highest, last), and the
@@ -440,16 +482,217 @@ TEST(WebServer, OperationsNeedTheLoginAndItsToken) {
   EXPECT_EQ(PostForm(rig.client(), "/api/operation", "op=heater&on=0", withToken)->status, 401);
 }
 
-TEST(WebServer, FailedLoginsAreLimited) {
-  WebRig rig({});
-  WritePasswordHash(rig.folder(), HashPassword("right"));
-  for (int i = 0; i < WebLogins::kFailuresAllowed; ++i) {
-    EXPECT_EQ(PostForm(rig.client(), "/api/login", "password=wrong")->status, 401) << i;
+// Failed logins slow the next ones from the same address, never keep the right password out;
+// a login's wait holds no HTTP thread; behind a trusted proxy its client is named.
+TEST(WebServer, FailedLoginsAreSlowedNeverLockedOut) {
+  test::TempFolder logs;
+  const test::LogCapture log(logs.path());
+  TWebSettings settings;
+  settings.TrustProxy = true;
+  WebRig rig({}, settings);
+  WritePasswordHash(rig.folder(), HashPassword("right key"));
+  const httplib::Headers proxied = {{"X-Forwarded-For", "198.51.100.1, 203.0.113.9"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(PostForm(rig.client(), "/api/login", "password=wrong", proxied)->status, 401) << i;
   }
-  auto locked = PostForm(rig.client(), "/api/login", "password=right");
-  ASSERT_TRUE(locked);
-  EXPECT_EQ(locked->status, 429) << "not even the right one, for a while";
-  EXPECT_FALSE(locked->has_header("Set-Cookie"));
+  // The next attempt from there waits 2 s: two of them, and the page still answers meanwhile.
+  std::vector<std::future<httplib::Result>> waiting;
+  for (const char* form : {"password=wrong", "password=right+key"}) {
+    waiting.push_back(std::async(std::launch::async, [&rig, &proxied, form] {
+      httplib::Client client("127.0.0.1", rig.server().Port());
+      client.set_read_timeout(20, 0);
+      return PostForm(client, "/api/login", form, proxied);
+    }));
+  }
+  auto live = rig.Get("/api/live");
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->status, 200);
+  EXPECT_EQ(waiting[1].wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+      << "the right password waited too";
+  EXPECT_EQ(waiting[0].get()->status, 401);
+  auto right = waiting[1].get();
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->status, 200) << "never locked out";
+  EXPECT_TRUE(right->has_header("Set-Cookie"));
+  const auto texts = log.texts();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Web page: failed login from 203.0.113.9"), 4);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Web page: login from 203.0.113.9"), 1);
+}
+
+// A page of another site must neither read the station under the site's own name (DNS
+// rebinding) nor send it changes: a foreign Host is answered 421, another site's POST 403; the
+// station's own page, and clients that are no browser, as before.
+TEST(WebServer, OtherSitesAreRefused) {
+  TWebSettings settings;
+  settings.Hosts = "vesk.example.org";
+  WebRig rig({}, settings);
+  WritePasswordHash(rig.folder(), HashPassword("dome key"));
+  const std::string self = "127.0.0.1:" + std::to_string(rig.server().Port());
+  const struct {
+    const char* host;
+    int status;
+  } hosts[] = {{"evil.example", 421}, {"vesk.example.org", 200}, {"localhost", 200}};
+  for (const auto& c : hosts) {
+    auto answer = rig.client().Get("/api/live", {{"Host", c.host}});
+    ASSERT_TRUE(answer) << c.host;
+    EXPECT_EQ(answer->status, c.status) << c.host;
+    EXPECT_TRUE(nlohmann::json::parse(answer->body).is_object()) << answer->body;
+  }
+  const struct {
+    std::string origin;
+    int status;
+  } origins[] = {{"http://evil.example", 403}, {"null", 403}, {"http://" + self, 200}, {"", 200}};
+  for (const auto& c : origins) {
+    httplib::Headers headers;
+    if (!c.origin.empty()) {
+      headers.emplace("Origin", c.origin);
+    }
+    auto login = PostForm(rig.client(), "/api/login", "password=dome+key", headers);
+    ASSERT_TRUE(login) << c.origin;
+    EXPECT_EQ(login->status, c.status) << c.origin;
+    EXPECT_EQ(login->has_header("Set-Cookie"), c.status == 200) << c.origin;
+  }
+}
+
+// Every answer carries the page's protections, refusals and downloads too; API answers are
+// never kept in a cache; HEAD is answered as GET without the body.
+TEST(WebServer, EveryAnswerCarriesThePageHeaders) {
+  WebRig rig(RecentHistory(0.1));
+  const struct {
+    const char* target;
+    const char* host;
+    int status;
+  } cases[] = {{"/", "127.0.0.1", 200},
+               {"/app.js", "127.0.0.1", 200},
+               {"/api/live", "127.0.0.1", 200},
+               {"/api/history.csv", "127.0.0.1", 200},
+               {"/api/nothing", "127.0.0.1", 404},
+               {"/api/live", "evil.example", 421}};
+  for (const auto& c : cases) {
+    auto answer = rig.client().Get(c.target, {{"Host", c.host}});
+    ASSERT_TRUE(answer) << c.target;
+    EXPECT_EQ(answer->status, c.status) << c.target;
+    EXPECT_EQ(answer->get_header_value("Content-Security-Policy"),
+              "default-src 'self'; frame-ancestors 'none'")
+        << c.target;
+    EXPECT_EQ(answer->get_header_value("X-Content-Type-Options"), "nosniff") << c.target;
+    EXPECT_EQ(answer->get_header_value("Referrer-Policy"), "same-origin") << c.target;
+    EXPECT_EQ(answer->get_header_value("Cache-Control"),
+              std::string_view(c.target).starts_with("/api/") ? "no-store" : "")
+        << c.target;
+  }
+  auto head = rig.client().Head("/");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 200);
+  EXPECT_TRUE(head->body.empty());
+  EXPECT_EQ(head->get_header_value("Content-Type"), rig.Get("/")->get_header_value("Content-Type"));
+}
+
+// Behind a TLS proxy ("Secure") the browser sends the session's cookie over HTTPS only.
+TEST(WebServer, TheCookieIsSecureWhenTheSettingsSaySo) {
+  for (const bool secure : {false, true}) {
+    TWebSettings settings;
+    settings.Secure = secure;
+    WebRig rig({}, settings);
+    WritePasswordHash(rig.folder(), HashPassword("dome key"));
+    auto login = PostForm(rig.client(), "/api/login", "password=dome+key");
+    ASSERT_TRUE(login);
+    ASSERT_EQ(login->status, 200);
+    const std::string cookie = login->get_header_value("Set-Cookie");
+    EXPECT_EQ(cookie.find("; Secure") != std::string::npos, secure) << cookie;
+  }
+}
+
+// A session ends two hours after its last use, and every session ends with a new password.
+TEST(WebLogins, SessionsEndWhenIdleAndWhenThePasswordChanges) {
+  using std::chrono::minutes;
+  test::TempFolder folder;
+  WritePasswordHash(folder.path(), HashPassword("first key"));
+  WebLogins logins(folder.path());
+  const auto t = WebLogins::Clock::now();
+  const auto open = [&logins](const WebLogins::Result& login, WebLogins::Clock::time_point at) {
+    return logins.CsrfOf(login.token, at) == login.csrf;
+  };
+  const WebLogins::Result idle = logins.Login("127.0.0.1", "first key", t);
+  ASSERT_EQ(idle.status, 200);
+  EXPECT_TRUE(open(idle, t + minutes(110)));
+  EXPECT_TRUE(open(idle, t + minutes(220))) << "used 110 minutes before";
+  EXPECT_FALSE(open(idle, t + minutes(340))) << "two hours unused";
+  EXPECT_FALSE(open(idle, t + minutes(341))) << "ended for good";
+
+  const WebLogins::Result first = logins.Login("127.0.0.1", "first key", t);
+  const WebLogins::Result second = logins.Login("192.168.1.5", "first key", t);
+  EXPECT_TRUE(open(first, t + minutes(1)));
+  WritePasswordHash(folder.path(), HashPassword("second key"));
+  EXPECT_FALSE(open(first, t + minutes(2)));
+  EXPECT_FALSE(open(second, t + minutes(2)));
+}
+
+// Live pages past the most wait for a place; a page gone leaves its place at once.
+TEST(LiveHub, ListenersPastTheMostWaitForAPlace) {
+  LiveHub hub(2);
+  std::vector<std::string> heard;
+  bool secondOpen = true;
+  // As the server's push: an empty piece only asks whether the connection is there.
+  const auto listener = [&heard](const bool* open) {
+    return [&heard, open](std::string piece) {
+      if (open != nullptr && !*open) {
+        return false;
+      }
+      if (!piece.empty()) {
+        heard.push_back(piece);
+      }
+      return true;
+    };
+  };
+  ASSERT_TRUE(hub.Room());
+  hub.Attach(listener(nullptr));
+  ASSERT_TRUE(hub.Room());
+  hub.Attach(listener(&secondOpen));
+  EXPECT_FALSE(hub.Room());
+  secondOpen = false;
+  EXPECT_TRUE(hub.Room()) << "a page gone leaves its place";
+  EXPECT_EQ(hub.Listeners(), 1u);
+  hub.Send("{}");
+  EXPECT_EQ(heard, (std::vector<std::string>{":\n\n", ":\n\n", "data: {}\n\n"}));
+}
+
+// A few downloads at once, each holding a piece while its client reads: one more is answered
+// 503 at once, and the places come back as they end.
+TEST(WebServer, DownloadsPastTheMostAreAnswered503) {
+  WebRig rig(RecentHistory(1));
+  SessionQueue& queue = rig.station().queue();
+  std::promise<void> release;
+  queue.Post([busy = release.get_future().share()] { busy.wait(); });
+  std::vector<std::future<int>> downloads;
+  for (int i = 0; i < 4; ++i) {
+    downloads.push_back(std::async(std::launch::async, [port = rig.server().Port()] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(10, 0);
+      auto answer = client.Get("/api/history.csv");
+      return answer ? answer->status : 0;
+    }));
+  }
+  for (int wait = 0; wait < 2000 && rig.server().Downloads() < 4; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(rig.server().Downloads(), 4u);
+  auto refused = rig.Get("/api/history.csv");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_NE(refused->body.find("Too many downloads"), std::string::npos) << refused->body;
+  release.set_value();
+  for (auto& download : downloads) {
+    EXPECT_EQ(download.get(), 200);
+  }
+  for (int wait = 0; wait < 2000 && rig.server().Downloads() > 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(rig.server().Downloads(), 0u) << "each place came back";
+  auto again = rig.Get("/api/history.csv");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200);
+  EXPECT_EQ(again->body, ExportedBytes(rig.history()));
 }
 
 TEST(LogTail, TheNewestWholeLinesOfALongFile) {

@@ -306,12 +306,23 @@ function wireOperations() {
   };
 }
 
+// Live values; a stream the station refused (too many pages open) is asked for again later,
+// as the browser itself does for one that broke off.
+function listen() {
+  const events = new EventSource("/api/events");
+  events.onmessage = (e) => showLive(JSON.parse(e.data));
+  events.onerror = () => {
+    if (events.readyState === EventSource.CLOSED) {
+      setTimeout(listen, 10000);
+    }
+  };
+}
+
 function start() {
   makeWindowButtons();
   wireOperations();
   fetch("/api/live").then((a) => a.json()).then(showLive).catch(() => {});
-  const events = new EventSource("/api/events");
-  events.onmessage = (e) => showLive(JSON.parse(e.data));
+  listen();
   loadSeries();
   loadLog();
   loadSession();

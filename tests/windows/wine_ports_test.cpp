@@ -1,16 +1,16 @@
-// vesk-cli.exe ports under Wine, in a prefix of the test's own: Wine lists a COM port among the
-// system's serial ports (what ports reads) only when the prefix's Ports key names it before
-// the prefix's server starts, so the prefix is made, given COM8, and its server ended first.
-// Wine's device manager knows no port: the listing is the system's list alone there.
+// vesk-cli.exe ports under Wine, in a prefix of the test's own given COM8 before its server
+// starts (own_prefix.h). Wine's device manager knows no port: the listing is the system's
+// list alone there.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "tests/cli/cli_run.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/windows/own_prefix.h"
 #include "tests/windows/wine_text.h"
 
 namespace vesk {
@@ -31,52 +31,30 @@ class WinePorts : public ::testing::Test {
                                  folder.path().string(), "--port", std::to_string(kPort)});
     ASSERT_FALSE(board_->firstLine().empty()) << "the simulated board did not start";
     pty_ = fs::canonical(folder / "ports" / ("COM" + std::to_string(kPort)));
-    fs::create_directory(prefix_);
-    started_ = true;
-    // No .NET or HTML engine to offer to install: nothing here needs them.
-    ASSERT_EQ(inPrefix(VESK_WINEBOOT, {"-i"}).exitCode, 0);
-    const CliResult key = inPrefix(
-        VESK_WINE, {"reg", "add", "HKLM\\Software\\Wine\\Ports", "/v",
-                    "COM" + std::to_string(kPort), "/t", "REG_SZ", "/d", pty_.string(), "/f"});
-    ASSERT_EQ(key.exitCode, 0) << key.out << key.err;
-    endServer();
-  }
-
-  void TearDown() override {
-    if (started_) {
-      endServer();
-    }
-  }
-
-  // A program run with this test's prefix.
-  CliResult inPrefix(const std::string& program, std::vector<std::string> args) {
-    args.insert(args.begin(), {"WINEPREFIX=" + prefix_.string(), "WINEDEBUG=-all",
-                               "WINEDLLOVERRIDES=mscoree,mshtml=", program});
-    CliResult result = test::RunProgram(folder.path(), "/usr/bin/env", std::move(args));
-    result.out = test::WithoutCr(result.out);
-    result.err = test::WithoutCr(result.err);
-    return result;
-  }
-
-  void endServer() {
-    inPrefix(VESK_WINESERVER, {"-k"});
-    inPrefix(VESK_WINESERVER, {"-w"});
+    prefix_ = std::make_unique<test::OwnWinePrefix>(folder / "wine",
+                                                    std::map<int, fs::path>{{kPort, pty_}});
+    ASSERT_TRUE(prefix_->made()) << prefix_->error();
   }
 
   CliResult ports(std::vector<std::string> extra) {
     std::vector<std::string> args = {VESK_CLI_EXE, "--log-folder", test::OnDriveZ(folder.path()),
                                      "ports"};
     args.insert(args.end(), extra.begin(), extra.end());
-    return inPrefix(VESK_WINE, std::move(args));
+    std::vector<std::string> line = prefix_->command(folder.path(), VESK_WINE, args);
+    const std::string program = line.front();
+    line.erase(line.begin());
+    CliResult result = test::RunProgram(folder.path(), program, std::move(line));
+    result.out = test::WithoutCr(result.out);
+    result.err = test::WithoutCr(result.err);
+    return result;
   }
 
   test::TempFolder folder;
   fs::path pty_;
 
  private:
-  fs::path prefix_ = folder / "prefix";
-  bool started_ = false;
   std::unique_ptr<test::SimProcess> board_;
+  std::unique_ptr<test::OwnWinePrefix> prefix_;
 };
 
 TEST_F(WinePorts, ListsAndProbesTheComPortOfTheBoard) {

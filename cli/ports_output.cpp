@@ -74,6 +74,9 @@ const char* ProbeName(PortProbe::Result result) {
 std::string PortText(const ListedPort& port, const PortProbe* probe) {
   const SerialPortInfo& info = port.info;
   std::string text = info.device + "\n";
+  if (!info.name.empty()) {
+    text += "  " + TextLine("name:", Printable(info.name));
+  }
   for (const auto& name : info.byId) {
     text += "  " + TextLine("by-id:", name);
   }
@@ -96,6 +99,9 @@ std::string PortText(const ListedPort& port, const PortProbe* probe) {
 std::string PortJson(const ListedPort& port, const PortProbe* probe) {
   const SerialPortInfo& info = port.info;
   nlohmann::ordered_json json = {{"Device", info.device}, {"ById", info.byId}};
+  if (!info.name.empty()) {
+    json["Name"] = info.name;
+  }
   if (!info.usbVendorId.empty()) {
     json["UsbVendorId"] = info.usbVendorId;
     json["UsbProductId"] = info.usbProductId;

@@ -9,6 +9,7 @@ namespace vesk {
 // One serial port of the machine, as the system knows it.
 struct SerialPortInfo {
   std::string device;             // "/dev/ttyUSB0", "COM4"
+  std::string name;               // Windows: the device manager's, "USB Serial Port (COM4)"
   std::vector<std::string> byId;  // its stable names, "/dev/serial/by-id/usb-..."
   // The USB device behind it, where there is one: ids as four hex digits, texts as it tells them.
   std::string usbVendorId;
@@ -28,7 +29,8 @@ struct SerialPortRoots {
 
 // The serial ports of the machine, sorted by device name. Linux: /dev/ttyS* that exist as
 // UARTs, /dev/ttyAMA* (the Raspberry Pi's), /dev/ttyUSB* and /dev/ttyACM*, with their
-// /dev/serial/by-id names and USB ids and texts. Windows: the COM ports of the system.
+// /dev/serial/by-id names and USB ids and texts. Windows: the COM ports of the system, with
+// the device manager's name, USB ids, maker and serial number where it knows the port.
 std::vector<SerialPortInfo> ListSerialPorts(const SerialPortRoots& roots = {});
 
 // The processes other than this one that hold device open (Linux; none elsewhere). The

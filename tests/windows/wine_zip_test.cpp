@@ -1,7 +1,7 @@
 // The Windows zip as a user takes it: unpacked into an empty folder and run from there in a
 // fresh Wine prefix (own_prefix.h) with an environment of nothing else, so that no build or
 // mingw-w64 folder can lend it a file: --version, ports, and serve against vesk-board-sim on
-// COM8 with the web page and the Alpaca server answering, until Ctrl+C.
+// COM8 with the web page (its /metrics too) and the Alpaca server answering, until Ctrl+C.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -126,6 +126,9 @@ TEST_F(WineZip, RunsFromItsFolderAsUnpacked) {
   const auto live = web.Get("/api/live");
   ASSERT_TRUE(live);
   EXPECT_TRUE(json::parse(live->body, nullptr, false)["connected"]) << live->body;
+  const auto metrics = web.Get("/metrics");
+  ASSERT_TRUE(metrics);
+  EXPECT_NE(metrics->body.find("\nvesk_board_info{"), std::string::npos) << metrics->body;
 
   httplib::Client alpaca("127.0.0.1", alpacaPort);
   const auto devices = alpaca.Get("/management/v1/configureddevices");

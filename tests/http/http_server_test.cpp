@@ -360,6 +360,12 @@ TEST(HttpServer, ConnectionsPastTheCapAreRefused) {
 // With few descriptors, clients get at most a quarter of them; when none is left, the accept
 // pauses instead of failing again at once, and takes the waiting client once one is free.
 TEST(HttpServer, ScarceDescriptorsLowerTheCapAndPauseTheAccept) {
+#ifdef VESK_UNDEFINED_SANITIZER
+  // The sanitizer opens a pipe to read a polymorphic object's type: with every descriptor
+  // taken it finds none and reports a sound object as invalid. The plain and ThreadSanitizer
+  // builds run this.
+  GTEST_SKIP() << "the undefined-behaviour sanitizer needs descriptors of its own";
+#endif
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   struct Restore {

@@ -55,8 +55,9 @@ class PosixSerialPort final : public SerialPort {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t done = 0;
     while (done < count) {
+      // Rounded up: a wait cut to the millisecond below ended before the board's time was up.
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
         break;
       }

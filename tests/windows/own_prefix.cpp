@@ -9,6 +9,24 @@ constexpr const char* kEnv = "/usr/bin/env";
 
 }  // namespace
 
+BoardInOwnPrefix StartBoardInOwnPrefix(const std::filesystem::path& folder, int port,
+                                       std::vector<std::string> boardArgs) {
+  BoardInOwnPrefix started;
+  boardArgs.insert(boardArgs.end(), {"--folder", folder.string(), "--port", std::to_string(port)});
+  started.board = std::make_unique<SimProcess>(VESK_BOARD_SIM, std::move(boardArgs));
+  if (started.board->firstLine().empty()) {
+    started.error = "the simulated board did not start";
+    return started;
+  }
+  started.pty = std::filesystem::canonical(folder / "ports" / ("COM" + std::to_string(port)));
+  started.prefix = std::make_unique<OwnWinePrefix>(
+      folder / "wine", std::map<int, std::filesystem::path>{{port, started.pty}});
+  if (!started.prefix->made()) {
+    started.error = started.prefix->error();
+  }
+  return started;
+}
+
 OwnWinePrefix::OwnWinePrefix(std::filesystem::path folder,
                              const std::map<int, std::filesystem::path>& comPorts)
     : folder_(std::move(folder)) {

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/sim_process.h"
 
 namespace vesk::test {
 
@@ -34,5 +37,17 @@ class OwnWinePrefix {
   std::filesystem::path folder_;
   std::string error_;
 };
+
+// A simulated board on COM<port> of folder/ports/ and a prefix of the test's own in
+// folder/wine that lists that port: what the tests of the zip, the ports and the service start
+// from. error says why when either did not come up.
+struct BoardInOwnPrefix {
+  std::unique_ptr<SimProcess> board;
+  std::filesystem::path pty;  // the board's pseudo-terminal, COM<port> in the prefix
+  std::unique_ptr<OwnWinePrefix> prefix;
+  std::string error;
+};
+BoardInOwnPrefix StartBoardInOwnPrefix(const std::filesystem::path& folder, int port,
+                                       std::vector<std::string> boardArgs = {});
 
 }  // namespace vesk::test

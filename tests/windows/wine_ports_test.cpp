@@ -25,15 +25,12 @@ constexpr int kPort = 8;
 class WinePorts : public ::testing::Test {
  protected:
   void SetUp() override {
-    board_ = std::make_unique<test::SimProcess>(
-        VESK_BOARD_SIM,
-        std::vector<std::string>{"--preset", "astel9", "--serial", "654321", "--folder",
-                                 folder.path().string(), "--port", std::to_string(kPort)});
-    ASSERT_FALSE(board_->firstLine().empty()) << "the simulated board did not start";
-    pty_ = fs::canonical(folder / "ports" / ("COM" + std::to_string(kPort)));
-    prefix_ = std::make_unique<test::OwnWinePrefix>(folder / "wine",
-                                                    std::map<int, fs::path>{{kPort, pty_}});
-    ASSERT_TRUE(prefix_->made()) << prefix_->error();
+    test::BoardInOwnPrefix started = test::StartBoardInOwnPrefix(
+        folder.path(), kPort, {"--preset", "astel9", "--serial", "654321"});
+    board_ = std::move(started.board);
+    pty_ = started.pty;
+    prefix_ = std::move(started.prefix);
+    ASSERT_TRUE(started.error.empty()) << started.error;
   }
 
   CliResult ports(std::vector<std::string> extra) {

@@ -42,14 +42,10 @@ class WineService : public ::testing::Test {
   void SetUp() override {
     fs::create_directory(station_);
     fs::create_directory(runs_);
-    board_ = std::make_unique<test::SimProcess>(
-        VESK_BOARD_SIM, std::vector<std::string>{"--folder", folder.path().string(), "--port",
-                                                 std::to_string(kPort)});
-    ASSERT_FALSE(board_->firstLine().empty()) << "the simulated board did not start";
-    const fs::path pty = fs::canonical(folder / "ports" / ("COM" + std::to_string(kPort)));
-    prefix_ = std::make_unique<test::OwnWinePrefix>(folder / "wine",
-                                                    std::map<int, fs::path>{{kPort, pty}});
-    ASSERT_TRUE(prefix_->made()) << prefix_->error();
+    test::BoardInOwnPrefix started = test::StartBoardInOwnPrefix(folder.path(), kPort);
+    board_ = std::move(started.board);
+    prefix_ = std::move(started.prefix);
+    ASSERT_TRUE(started.error.empty()) << started.error;
     // A persistent server keeps the prefix's services.exe, and the service, between commands.
     const CliResult server = run(VESK_WINESERVER, {"-p"});
     ASSERT_EQ(server.exitCode, 0) << server.err;
